@@ -1,0 +1,59 @@
+#include "convert/tape_header.hpp"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+// The block length 19 (low byte first), the header flag and the type of a
+// BASIC program.
+constexpr std::array<int, 4> header_leading_bytes = {0x13, 0x00, 0x00, 0x00};
+constexpr int name_length = 10;
+// Data length, parameters 1 and 2, and the checksum: read and ignored.
+constexpr int header_bytes_after_name = 7;
+
+} // namespace
+
+void skip_bytes(std::FILE* in, int count)
+{
+    for (; count > 0; --count)
+        read_byte(in);
+}
+
+void expect_byte(int expected, std::FILE* in)
+{
+    int const actual = read_byte(in);
+    if (actual == expected)
+        return;
+    // End of input (-1) prints as its 32-bit two's complement, FFFFFFFF.
+    std::fprintf(stderr, "Input file format error, expected: %02X, actual: %02X\n",
+                 static_cast<unsigned>(expected), static_cast<unsigned>(actual));
+    std::exit(exit_format_error);
+}
+
+void read_tape_header(std::FILE* in, std::FILE* out)
+{
+    for (int const expected : header_leading_bytes)
+        expect_byte(expected, in);
+
+    // Each name byte keeps the low eight bits of what was read, so a name
+    // cut short by end of input holds 0xFF bytes.
+    std::array<char, name_length + 1> name{};
+    for (int i = 0; i < name_length; ++i)
+        name[i] = static_cast<char>(read_byte(in));
+
+    // Drop the blanks that pad the name, but keep its first character even
+    // when it is one: an all-blank name is shown as a single blank.
+    for (int i = name_length - 1; i >= 1 && name[i] == ' '; --i)
+        name[i] = '\0';
+
+    skip_bytes(in, header_bytes_after_name);
+
+    std::fputs("; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
+               "; lystrel " LYSTREL_VERSION
+               " lists the BASIC program saved in a ZX Spectrum tape image\n"
+               ";\n",
+               out);
+    std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
+    std::fputs(";\n", out);
+}
