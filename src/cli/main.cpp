@@ -15,6 +15,43 @@ namespace {
 constexpr int exit_usage = 1;
 constexpr int exit_cannot_open_input = 2;
 constexpr int exit_cannot_open_output = 3;
+constexpr int exit_cannot_write = 4;
+constexpr int exit_cannot_read = 5;
+
+// Reports a failed stream: by its file name when it has one, otherwise as
+// the standard stream it is.
+void report(char const* file_name, char const* file_message, char const* standard_message)
+{
+    if (file_name)
+        std::fprintf(stderr, file_message, file_name);
+    else
+        std::fputs(standard_message, stderr);
+}
+
+// Ends the reading of the tape: closes a named input and reports whether a
+// read failed (end of input is no failure).
+bool input_finished(std::FILE* in, char const* name)
+{
+    bool const read_ok = !std::ferror(in);
+    if (name)
+        std::fclose(in);
+    if (!read_ok)
+        report(name, "Cannot read input file: %s\n", "Cannot read standard input\n");
+    return read_ok;
+}
+
+// Ends the writing of the listing: flushes it, tests the stream for any
+// failed write, closes a named output and reports whether all of it got
+// out. Standard output is flushed and tested but never closed.
+bool output_finished(std::FILE* out, char const* name)
+{
+    bool written = std::fflush(out) == 0 && !std::ferror(out);
+    if (name && std::fclose(out) != 0)
+        written = false;
+    if (!written)
+        report(name, "Cannot write output file: %s\n", "Cannot write standard output\n");
+    return written;
+}
 
 } // namespace
 
@@ -41,9 +78,11 @@ int main(int argc, char* argv[])
 
     convert_tape(in, out);
 
-    if (input_name)
-        std::fclose(in);
-    if (output_name)
-        std::fclose(out);
+    bool const read_ok = input_finished(in, input_name);
+    bool const written = output_finished(out, output_name);
+    if (!read_ok)
+        return exit_cannot_read;
+    if (!written)
+        return exit_cannot_write;
     return 0;
 }
