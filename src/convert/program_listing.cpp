@@ -41,13 +41,6 @@ void write_line_number(int number, std::FILE* out)
     write_text({field.data(), field.size()}, out);
 }
 
-void write_keyword(int code, std::FILE* out)
-{
-    putc_unlocked(' ', out);
-    write_text(keyword_tokens[code - first_keyword_code], out);
-    putc_unlocked(' ', out);
-}
-
 // Starts a program line: reads the rest of its number and its length, and
 // writes the number field.
 void start_line(int number_high_byte, std::FILE* in, std::FILE* out)
@@ -57,19 +50,18 @@ void start_line(int number_high_byte, std::FILE* in, std::FILE* out)
     skip_bytes(in, 2); // the line length, which the end-of-line byte makes redundant
 }
 
-// Converts one byte of line text; returns how many body bytes it accounted
-// for.
+// Converts one byte of line text other than its end; returns how many body
+// bytes it accounted for. The tests run in the order of how common the
+// bytes are in a program.
 int convert_text_byte(int byte, std::FILE* in, std::FILE* out)
 {
-    if (byte == end_of_line) {
-        putc_unlocked('\n', out);
+    if (byte >= first_plain_character && byte <= last_plain_character) {
+        putc_unlocked(byte, out);
+    } else if (byte >= first_keyword_code) {
+        write_text(keyword_tokens[byte - first_keyword_code], out);
     } else if (byte == number_marker) {
         skip_bytes(in, number_form_length);
         return 1 + number_form_length;
-    } else if (byte >= first_keyword_code) {
-        write_keyword(byte, out);
-    } else if (byte >= first_plain_character && byte <= last_plain_character) {
-        putc_unlocked(byte, out);
     } else {
         write_escaped_byte(byte, out); // control codes, 0x7E to 0xA4
     }
@@ -102,15 +94,20 @@ void convert_tape(std::FILE* in, std::FILE* out)
     bool in_line = false;
     for (;;) {
         int const byte = read_byte(in);
-        if (byte == EOF || position >= body_length)
+        if (byte == EOF)
             return;
+        if (position >= body_length)
+            return; // the checksum, or a byte past it: dropped
         if (!in_line) {
             start_line(byte, in, out);
             position += line_header_length;
             in_line = true;
+        } else if (byte == end_of_line) {
+            putc_unlocked('\n', out);
+            ++position;
+            in_line = false;
         } else {
             position += convert_text_byte(byte, in, out);
-            in_line = byte != end_of_line;
         }
     }
 }

@@ -10,18 +10,20 @@
 constexpr int first_keyword_code = 0xA5;
 
 // The keywords of the ZX Spectrum character set, indexed by code - 0xA5.
+// Each carries the blank that stands on either side of a keyword in the
+// listing, so that writing one is a single copy.
 constexpr std::array<std::string_view, 0x100 - first_keyword_code> keyword_tokens = {
-    "RND", "INKEY$", "PI", "FN", "POINT", "SCREEN$", "ATTR", "AT", "TAB", "VAL$", "CODE",
-    "VAL", "LEN", "SIN", "COS", "TAN", "ASN", "ACS", "ATN",
-    "LN", "EXP", "INT", "SQR", "SGN", "ABS", "PEEK", "IN",
-    "USR", "STR$", "CHR$", "NOT", "BIN", "OR", "AND", "<=",
-    ">=", "<>", "LINE", "THEN", "TO", "STEP", "DEF FN", "CAT",
-    "FORMAT", "MOVE", "ERASE", "OPEN #", "CLOSE #", "MERGE", "VERIFY", "BEEP",
-    "CIRCLE", "INK", "PAPER", "FLASH", "BRIGHT", "INVERSE", "OVER", "OUT",
-    "LPRINT", "LLIST", "STOP", "READ", "DATA", "RESTORE", "NEW", "BORDER",
-    "CONTINUE", "DIM", "REM", "FOR", "GO TO", "GO SUB", "INPUT", "LOAD",
-    "LIST", "LET", "PAUSE", "NEXT", "POKE", "PRINT", "PLOT", "RUN",
-    "SAVE", "RANDOMIZE", "IF", "CLS", "DRAW", "CLEAR", "RETURN", "COPY",
+    " RND ", " INKEY$ ", " PI ", " FN ", " POINT ", " SCREEN$ ", " ATTR ", " AT ", " TAB ", " VAL$ ", " CODE ",
+    " VAL ", " LEN ", " SIN ", " COS ", " TAN ", " ASN ", " ACS ", " ATN ",
+    " LN ", " EXP ", " INT ", " SQR ", " SGN ", " ABS ", " PEEK ", " IN ",
+    " USR ", " STR$ ", " CHR$ ", " NOT ", " BIN ", " OR ", " AND ", " <= ",
+    " >= ", " <> ", " LINE ", " THEN ", " TO ", " STEP ", " DEF FN ", " CAT ",
+    " FORMAT ", " MOVE ", " ERASE ", " OPEN # ", " CLOSE # ", " MERGE ", " VERIFY ", " BEEP ",
+    " CIRCLE ", " INK ", " PAPER ", " FLASH ", " BRIGHT ", " INVERSE ", " OVER ", " OUT ",
+    " LPRINT ", " LLIST ", " STOP ", " READ ", " DATA ", " RESTORE ", " NEW ", " BORDER ",
+    " CONTINUE ", " DIM ", " REM ", " FOR ", " GO TO ", " GO SUB ", " INPUT ", " LOAD ",
+    " LIST ", " LET ", " PAUSE ", " NEXT ", " POKE ", " PRINT ", " PLOT ", " RUN ",
+    " SAVE ", " RANDOMIZE ", " IF ", " CLS ", " DRAW ", " CLEAR ", " RETURN ", " COPY ",
 };
 
 // Writes the byte value `byte` (below 0x100) as its escape: a backtick, two

@@ -14,12 +14,6 @@ constexpr int header_bytes_after_name = 7;
 
 } // namespace
 
-void skip_bytes(std::FILE* in, int count)
-{
-    for (; count > 0; --count)
-        read_byte(in);
-}
-
 void expect_byte(int expected, std::FILE* in)
 {
     int const actual = read_byte(in);

@@ -18,7 +18,11 @@ inline int read_byte(std::FILE* in)
 }
 
 // Reads and discards `count` bytes, end of input included.
-void skip_bytes(std::FILE* in, int count);
+inline void skip_bytes(std::FILE* in, int count)
+{
+    for (; count > 0; --count)
+        read_byte(in);
+}
 
 // Reads one byte; returns if it equals `expected` (0 to 255). Otherwise
 // reports the mismatch on standard error and ends the process with
