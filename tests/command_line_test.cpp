@@ -101,9 +101,12 @@ protected:
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
             std::vector<std::string> command;
-            if (failing_reads_from > 0)
+            if (failing_reads_from > 0) {
                 command = {"strace", "-o", "/dev/null", "-P", work + "/big.tap",
                            "-e", "inject=read:error=EIO:when=" + std::to_string(failing_reads_from) + "+"};
+                // A sanitized tool's leak check cannot run under a tracer.
+                setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            }
             command.push_back(LYSTREL_BINARY);
             command.insert(command.end(), args.begin(), args.end());
             std::vector<char*> argv;
