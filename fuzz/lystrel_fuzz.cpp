@@ -4,16 +4,15 @@
 // The input is taken as a tape image whose four leading header bytes and
 // data block flag are made valid (a shorter input is padded first), so that
 // every input reaches the program loop: a wrong one of these bytes ends the
-// process by design, and those paths have tests of their own.
+// process on purpose, and those paths have tests of their own.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
+#include "memory_streams.hpp"
 
 namespace {
 
@@ -32,29 +31,6 @@ std::string valid_framing(std::uint8_t const* data, std::size_t size)
     tape.replace(0, 4, "\x13\x00\x00\x00", 4);
     tape[data_flag_offset] = '\xFF';
     return tape;
-}
-
-struct Run {
-    std::string output;
-    long bytes_read;
-};
-
-template <class Conversion>
-Run run(std::string& tape, Conversion conversion)
-{
-    std::FILE* in = fmemopen(tape.data(), tape.size(), "r");
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    if (!in || !out)
-        std::abort();
-    conversion(in, out);
-    long const bytes_read = std::ftell(in);
-    std::fclose(in);
-    std::fclose(out);
-    Run result{std::string(buffer, size), bytes_read};
-    std::free(buffer);
-    return result;
 }
 
 // A number field: five columns, blanks on the left, an optional minus,
@@ -91,18 +67,18 @@ void check(bool property, char const* what)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    std::string tape = valid_framing(data, size);
-    Run const whole = run(tape, convert_tape);
-    Run const header = run(tape, read_tape_header);
+    std::string const tape = valid_framing(data, size);
+    Conversion const whole = convert_in_memory(tape);
+    Conversion const header = convert_in_memory(tape, read_tape_header);
 
-    check(whole.output.compare(0, header.output.size(), header.output) == 0,
+    check(whole.listing.compare(0, header.listing.size(), header.listing) == 0,
           "the listing starts with the preamble");
-    std::size_t line_start = header.output.size();
-    while (line_start < whole.output.size()) {
-        std::size_t line_end = whole.output.find('\n', line_start);
+    std::size_t line_start = header.listing.size();
+    while (line_start < whole.listing.size()) {
+        std::size_t line_end = whole.listing.find('\n', line_start);
         if (line_end == std::string::npos)
-            line_end = whole.output.size();
-        check(is_number_field(whole.output.substr(line_start, line_end - line_start)),
+            line_end = whole.listing.size();
+        check(is_number_field(whole.listing.substr(line_start, line_end - line_start)),
               "every program line starts with a five-column number field");
         line_start = line_end + 1;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/program_listing.hpp"
+#include "memory_streams.hpp"
 
 inline std::string bytes(std::initializer_list<int> values)
 {
@@ -43,30 +43,8 @@ inline std::string program_tape(std::string_view program)
 inline std::string preamble(std::string_view shown_name)
 {
     return "; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
-           "; lystrel " LYSTREL_VERSION " lists the BASIC program saved in a ZX Spectrum tape image\n"
+           "; lystrel " LYSTREL_VERSION " - turns the BASIC program of a TAP tape image into a text listing\n"
            ";\n"
            "; generated from a tape file named: \"" + std::string(shown_name) + "\"\n"
            ";\n";
-}
-
-struct Conversion {
-    std::string listing;
-    long bytes_read;
-};
-
-// Runs the whole conversion of `tape` on memory streams.
-inline Conversion convert_in_memory(std::string const& tape)
-{
-    std::string input = tape;
-    std::FILE* in = fmemopen(input.data(), input.size(), "r");
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    convert_tape(in, out);
-    long const bytes_read = std::ftell(in);
-    std::fclose(in);
-    std::fclose(out);
-    Conversion result{std::string(buffer, size), bytes_read};
-    std::free(buffer);
-    return result;
 }

@@ -45,7 +45,7 @@ void read_tape_header(std::FILE* in, std::FILE* out)
 
     std::fputs("; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
                "; lystrel " LYSTREL_VERSION
-               " lists the BASIC program saved in a ZX Spectrum tape image\n"
+               " - turns the BASIC program of a TAP tape image into a text listing\n"
                ";\n",
                out);
     std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
