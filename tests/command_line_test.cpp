@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -79,7 +80,7 @@ protected:
         write_file(work + "/big.tap", big_tape);
     }
 
-    void TearDown() override { std::system(("rm -rf '" + work + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(work); }
 
     // Runs the tool in the work folder, its standard output and error
     // captured in files beside the work folder unless standard output is
