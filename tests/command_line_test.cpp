@@ -9,14 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "case_name.hpp"
 #include "tape_bytes.hpp"
+#include "test_files.hpp"
 
 namespace {
 
@@ -50,19 +49,6 @@ struct ModeCase {
     // where the file must not exist.
     std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
-
-std::optional<std::string> read_file(std::string const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void write_file(std::string const& path, std::string const& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 // Runs the built tool in a fresh work folder of sample files.
 class ToolRun : public testing::Test {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
-#include "tape_bytes.hpp"
+#include "memory_streams.hpp"
+#include "test_files.hpp"
 
 namespace {
 
@@ -35,10 +35,7 @@ ssize_t read_flaky(void* cookie, char* buffer, std::size_t size)
     return static_cast<ssize_t>(count);
 }
 
-std::string const tape = [] {
-    std::ifstream file(TAPES_DIR "/guess.tap", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}();
+std::string const tape = read_file(TAPES_DIR "/guess.tap").value();
 
 class FailingRead : public testing::TestWithParam<std::size_t> {};
 
