@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "convert/program_listing.hpp"
 
@@ -12,21 +13,29 @@ struct Conversion {
     long bytes_read;
 };
 
-// Runs `conversion` (the whole conversion, unless another is named) of
-// `tape` on memory streams.
-inline Conversion convert_in_memory(std::string const& tape,
-                                    void (*conversion)(std::FILE*, std::FILE*) = convert_tape)
+using ConversionRun = void (*)(std::FILE*, std::FILE*);
+
+// Runs `conversion` of the tape read from `in`, and returns what it wrote.
+inline std::string listing_from(std::FILE* in, ConversionRun conversion = convert_tape)
 {
-    std::string input = tape;
-    std::FILE* in = fmemopen(input.data(), input.size(), "r");
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     conversion(in, out);
+    std::fclose(out);
+    std::string listing(buffer, size);
+    std::free(buffer);
+    return listing;
+}
+
+// Runs `conversion` (the whole conversion, unless another is named) of
+// `tape` on memory streams.
+inline Conversion convert_in_memory(std::string const& tape, ConversionRun conversion = convert_tape)
+{
+    std::string input = tape;
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    std::string listing = listing_from(in, conversion);
     long const bytes_read = std::ftell(in);
     std::fclose(in);
-    std::fclose(out);
-    Conversion result{std::string(buffer, size), bytes_read};
-    std::free(buffer);
-    return result;
+    return {std::move(listing), bytes_read};
 }

@@ -43,16 +43,11 @@ TEST_P(FailingRead, EndsTheListingWhereTheTapeWasCut)
 {
     FlakySource source{tape, GetParam()};
     std::FILE* in = fopencookie(&source, "r", {read_flaky, nullptr, nullptr, nullptr});
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    convert_tape(in, out);
-    std::fclose(out);
+    std::string const listing = listing_from(in);
 
     EXPECT_TRUE(std::ferror(in));
-    EXPECT_EQ(std::string(buffer, size), convert_in_memory(tape.substr(0, GetParam())).listing);
+    EXPECT_EQ(listing, convert_in_memory(tape.substr(0, GetParam())).listing);
     std::fclose(in);
-    std::free(buffer);
 }
 
 // From just after the data block's flag to the checksum.
