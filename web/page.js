@@ -15,6 +15,11 @@ const results = document.getElementById('results');
 
 const exitFormatError = 13;
 
+// The tool reads no further than a tape's first two blocks, under 65,600
+// bytes, so no more than this much of a file is handed to it: listing a
+// large file dropped by mistake costs no more than listing a tape.
+const tapeReadLimit = 1 << 20;
+
 // Compiled once; each run instantiates it afresh. (Read whole rather than
 // streamed, so that any server's type for .wasm will do.)
 const program = fetch(new URL('lystrel.wasm', import.meta.url))
@@ -34,15 +39,21 @@ program.then(
 async function runLystrel(tape) {
   const compiled = await program;
   const messages = [];
-  const instance = await createLystrel({
-    instantiateWasm(imports, receiveInstance) {
-      WebAssembly.instantiate(compiled, imports).then((made) => receiveInstance(made, compiled));
-      return {};
-    },
-    stdin: () => null,
-    stdout: (byte) => messages.push(byte), // the usage text, which two arguments never get
-    stderr: (byte) => messages.push(byte),
-  });
+  let notInstantiated;
+  const instantiationFailed = new Promise((resolve, reject) => { notInstantiated = reject; });
+  const instance = await Promise.race([
+    instantiationFailed,
+    createLystrel({
+      instantiateWasm(imports, receiveInstance) {
+        WebAssembly.instantiate(compiled, imports)
+          .then((made) => receiveInstance(made, compiled), notInstantiated);
+        return {};
+      },
+      stdin: () => null,
+      stdout: (byte) => messages.push(byte), // the usage text, which two arguments never get
+      stderr: (byte) => messages.push(byte),
+    }),
+  ]);
   instance.FS.writeFile('input.tap', tape);
   const status = instance.callMain(['input.tap', 'output.bas']);
   let listing = new Uint8Array(0);
@@ -105,7 +116,8 @@ function download(bytes, name) {
   document.body.append(link);
   link.click();
   link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
+  // Kept a while: some browsers read the bytes after the click has returned.
+  setTimeout(() => URL.revokeObjectURL(url), 30000);
 }
 
 async function copy(text, listingElement, state) {
@@ -160,7 +172,7 @@ function failedTape(status, message) {
 
 async function showTape(file, article) {
   try {
-    const tape = new Uint8Array(await file.arrayBuffer());
+    const tape = new Uint8Array(await file.slice(0, tapeReadLimit).arrayBuffer());
     const run = await runLystrel(tape);
     article.classList.add(run.status === 0 ? 'listed' : 'failed');
     article.append(run.status === 0 ? listedTape(file.name, run.listing)

@@ -105,6 +105,7 @@ const handMadeTapes = [
   ['UPPER CASE.TAP', program(nameOf('upper'), printLine)],
   ['no extension', program(nameOf('plain'), printLine)],
   ['two.dots.tap', program(nameOf('dots'), printLine)],
+  ['long-tail.tap', [...program(nameOf('tail'), printLine), ...Array(3 << 20).fill(0x41)]],
   ['<img src="probe.png" alt="">&amp;.tap', program(nameOf('<b>bold</b>'), printLine)],
   ['nä me ☃.tap', program(nameOf('unicode'), printLine)],
 ];
