@@ -50,6 +50,10 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE ", $" "" pair "${pair}")
     string(APPEND rows "  [${pair}],\n")
     math(EXPR row_count "${row_count} + 1")
+  elseif(in_section AND line MATCHES "^\\| `")
+    string(REPLACE "${semicolon}" ";" line "${line}")
+    message(FATAL_ERROR "${README}: a row of \"When a tape does not list\" not in the form "
+                        "| `message` | explanation |: ${line}")
   endif()
 endforeach()
 
