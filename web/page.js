@@ -149,7 +149,8 @@ function listedTape(name, listing) {
   const state = element('span', 'copy-state');
   state.setAttribute('role', 'status');
   const listingElement = element('pre', 'listing', text);
-  listingElement.tabIndex = 0;
+  listingElement.tabIndex = 0; // it scrolls, so the keyboard can reach it
+  listingElement.setAttribute('aria-label', `Listing of ${name}`);
   downloadButton.addEventListener('click', () => download(listing, bas));
   copyButton.addEventListener('click', () => copy(text, listingElement, state));
   tools.append(element('span', 'summary', `${lines} lines, ${listing.length} bytes`),
