@@ -18,6 +18,8 @@
 #   debian   the package's manual page, compressed, its copyright file and
 #            changelog (the package only)
 #
+# An install rule without one of these components is not in the package.
+#
 # LYSTREL_PACKAGE_CONTACT names the package's maintainer. The package is
 # made reproducible: the same commit and SOURCE_DATE_EPOCH (see
 # reproducible.cmake) give the same bytes, whatever folder it was built in.
