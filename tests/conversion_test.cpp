@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 struct NameCase {
+    char const* what;
     std::string stored; // the ten name bytes
     std::string shown;
 };
@@ -147,12 +148,17 @@ TEST_P(TapeName, IsShownTrimmedInThePreamble)
 
 INSTANTIATE_TEST_SUITE_P(
     Header, TapeName,
-    testing::Values(NameCase{"HELLO     ", "HELLO"}, NameCase{"          ", " "},
-                    NameCase{"MY PROG   ", "MY PROG"}, NameCase{" LEADING  ", " LEADING"},
-                    NameCase{"TENLETTERS", "TENLETTERS"},
-                    NameCase{bytes({'A', 'B', 0x00, 'C', ' ', ' ', ' ', ' ', ' ', ' '}), "AB"},
-                    NameCase{bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D, ' ', ' ', ' ', ' ', ' '}),
-                             bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D})}));
+    testing::Values(
+        NameCase{"trailing blanks are removed", "HELLO     ", "HELLO"},
+        NameCase{"ten blanks show as one", "          ", " "},
+        NameCase{"a blank inside the name stays", "MY PROG   ", "MY PROG"},
+        NameCase{"a leading blank stays", " LEADING  ", " LEADING"},
+        NameCase{"ten letters fill the name", "TENLETTERS", "TENLETTERS"},
+        NameCase{"a NUL byte ends the name", bytes({'A', 'B', 0x00, 'C', ' ', ' ', ' ', ' ', ' ', ' '}), "AB"},
+        NameCase{"control and keyword codes are written byte for byte",
+                 bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D, ' ', ' ', ' ', ' ', ' '}),
+                 bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D})}),
+    CaseName());
 
 struct FormatErrorCase {
     char const* what;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "case_name.hpp"
 #include "memory_streams.hpp"
 #include "test_files.hpp"
 
@@ -37,20 +38,35 @@ ssize_t read_flaky(void* cookie, char* buffer, std::size_t size)
 
 std::string const tape = read_file(TAPES_DIR "/guess.tap").value();
 
-class FailingRead : public testing::TestWithParam<std::size_t> {};
+struct CutCase {
+    char const* what;
+    std::size_t fail_at; // the offset in the tape of the read that fails
+};
+
+class FailingRead : public testing::TestWithParam<CutCase> {};
 
 TEST_P(FailingRead, EndsTheListingWhereTheTapeWasCut)
 {
-    FlakySource source{tape, GetParam()};
+    auto const& c = GetParam();
+    FlakySource source{tape, c.fail_at};
     std::FILE* in = fopencookie(&source, "r", {read_flaky, nullptr, nullptr, nullptr});
     std::string const listing = listing_from(in);
 
     EXPECT_TRUE(std::ferror(in));
-    EXPECT_EQ(listing, convert_in_memory(tape.substr(0, GetParam())).listing);
+    EXPECT_EQ(listing, convert_in_memory(tape.substr(0, c.fail_at)).listing);
     std::fclose(in);
 }
 
 // From just after the data block's flag to the checksum.
-INSTANTIATE_TEST_SUITE_P(Input, FailingRead, testing::Values(24, 25, 27, 28, 100, 200, tape.size() - 1));
+INSTANTIATE_TEST_SUITE_P(
+    Input, FailingRead,
+    testing::Values(CutCase{"at the first line number", 24},
+                    CutCase{"inside the first line number", 25},
+                    CutCase{"inside the first line length", 27},
+                    CutCase{"at the first line text", 28},
+                    CutCase{"at tape byte 100", 100},
+                    CutCase{"at tape byte 200", 200},
+                    CutCase{"at the checksum", tape.size() - 1}),
+    CaseName());
 
 } // namespace

@@ -20,6 +20,7 @@ TEST_P(SavedProgram, IsListedWhole)
     EXPECT_EQ(result.bytes_read, static_cast<long>(tape->size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zmakebas, SavedProgram, testing::Values("guess", "pattern", "inventory"));
+INSTANTIATE_TEST_SUITE_P(Zmakebas, SavedProgram, testing::Values("guess", "pattern", "inventory"),
+                         [](testing::TestParamInfo<char const*> const& tape) { return std::string(tape.param); });
 
 } // namespace

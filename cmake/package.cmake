@@ -1,0 +1,129 @@
+# Installing lystrel, in one of two ways that are never to be mixed on one
+# machine:
+#
+#   cmake --install build --prefix /usr/local
+#       the tool and its manual page under the prefix; the build folder's
+#       install_manifest.txt names what was installed, for the uninstall
+#   cpack -G DEB, in the build folder
+#       a Debian package, installed and removed by apt or dpkg, which also
+#       carries the copyright file and the changelog Debian asks for
+#
+# cpack installs the package's files into a folder of its own through the
+# install components named in CPACK_INSTALL_CMAKE_PROJECTS, so that it
+# writes their lists as install_manifest_<component>.txt and never
+# overwrites the install_manifest.txt of an install under a prefix.
+#
+#   tool     the tool (both ways)
+#   manual   the manual page as it is (cmake --install only)
+#   debian   the package's manual page, compressed, its copyright file and
+#            changelog (the package only)
+#
+# An install rule without one of these components is not in the package.
+#
+# LYSTREL_PACKAGE_CONTACT names the package's maintainer. The package is
+# made reproducible: the same commit and SOURCE_DATE_EPOCH (see
+# reproducible.cmake) give the same bytes, whatever folder it was built in.
+
+include(GNUInstallDirs)
+
+set(LYSTREL_PACKAGE_CONTACT "lystrel developers <developers@lystrel.invalid>" CACHE STRING
+  "Maintainer of the Debian package, as \"Name <address>\": whoever builds the package to hand it out")
+if(NOT LYSTREL_PACKAGE_CONTACT MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<> ]+>$")
+  message(FATAL_ERROR "LYSTREL_PACKAGE_CONTACT must read \"Name <address>\", not \"${LYSTREL_PACKAGE_CONTACT}\"")
+endif()
+
+configure_file(man/lystrel.1.in lystrel.1 @ONLY)
+
+install(TARGETS lystrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  # Stripping, as cpack and cmake --install --strip do, also drops the
+  # compiler's notes that the program does not need, as Debian's own
+  # packages do (strip has left the .note.* sections the loader reads).
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:lystrel>\"
+        RESULT_VARIABLE strip_status)
+      if(NOT strip_status EQUAL 0)
+        message(FATAL_ERROR \"could not strip the notes from lystrel\")
+      endif()
+    endif()" COMPONENT tool)
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/lystrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+
+# The package's own files, in package/ of the build folder.
+find_program(LYSTREL_GZIP gzip)
+if(NOT LYSTREL_GZIP)
+  message(STATUS "gzip not found: no Debian package")
+  return()
+endif()
+
+# The changelog's latest entry must be this version.
+file(STRINGS package/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^lystrel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "package/changelog does not start with an entry for version ${PROJECT_VERSION}")
+endif()
+
+# The copyright file in Debian's machine-readable format, its licence text
+# the one of LICENSE.
+file(READ LICENSE licence)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE is not the MIT licence text this build expects")
+endif()
+set(lystrel_copyright "${CMAKE_MATCH_1}")
+string(REPLACE "\n" "\n " lystrel_licence_text " ${CMAKE_MATCH_2}")
+string(REPLACE "\n \n" "\n .\n" lystrel_licence_text "${lystrel_licence_text}")
+configure_file(package/copyright.in package/copyright @ONLY)
+
+# gzip -n keeps the file's name and time out of the compressed file.
+configure_file(${PROJECT_BINARY_DIR}/lystrel.1 package/lystrel.1 COPYONLY)
+configure_file(package/changelog package/changelog COPYONLY)
+set(package_dir ${PROJECT_BINARY_DIR}/package)
+add_custom_command(
+  OUTPUT ${package_dir}/lystrel.1.gz ${package_dir}/changelog.gz
+  COMMAND ${LYSTREL_GZIP} -9nkf lystrel.1 changelog
+  DEPENDS ${package_dir}/lystrel.1 ${package_dir}/changelog
+  WORKING_DIRECTORY ${package_dir}
+  COMMENT "Compressing the package's manual page and changelog"
+  VERBATIM)
+add_custom_target(lystrel_package_files ALL
+  DEPENDS ${package_dir}/lystrel.1.gz ${package_dir}/changelog.gz)
+
+install(FILES ${package_dir}/lystrel.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${package_dir}/copyright ${package_dir}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/lystrel COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};lystrel;tool;/"
+  "${PROJECT_BINARY_DIR};lystrel;debian;/")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lystrel)
+set(CPACK_PACKAGE_VENDOR "the lystrel developers")
+set(CPACK_PACKAGE_CONTACT "${LYSTREL_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYSTREL_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the BASIC program saved in a ZX Spectrum tape image")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "lystrel reads a ZX Spectrum tape image in the TAP format whose first two
+blocks are a saved BASIC program, and writes the program as plain text:
+line numbers in five columns, keywords spelled out, and control codes,
+block graphics and user-defined graphics as short hexadecimal escapes. Old
+tapes can then be read, compared, archived and searched with ordinary text
+tools.
+
+It works as a Unix filter: the tape comes from a file or standard input,
+the listing goes to a file or standard output, and each failure is one line
+on standard error with an exit status of its own. TZX files are converted
+to TAP first, for instance by tapeconv from fuse-emulator-utils.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# Read by cpack when it runs: the file times in the package come from
+# SOURCE_DATE_EPOCH, the configured one unless cpack's caller sets another.
+set(CPACK_LYSTREL_SOURCE_DATE_EPOCH ${LYSTREL_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
+include(CPack)

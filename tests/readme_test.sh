@@ -1,0 +1,66 @@
+#!/bin/sh
+# Checks the README against the tool and the build:
+#
+#   readme_test.sh listings <lystrel> <README.md>
+#       every `$ lystrel ...` command shown in a console block of the
+#       README prints exactly the lines shown after it (run from the
+#       folder of the README), and every example tape is shown so
+#   readme_test.sh quick-start <README.md>
+#       the quick start is one code block of exactly two commands, the
+#       second of which fails when no test ran
+set -eu
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+case $1 in
+listings)
+    tool=$2 readme=$3
+    cd "$(dirname "$readme")"
+    awk -v dir="$scratch" '
+        /^```console/ { block = 1; shown = 0; next }
+        block && /^```/ { block = 0; next }
+        block && /^\$ / {
+            shown = 0
+            if ($2 == "lystrel") {
+                shown = ++commands
+                sub(/^\$ lystrel /, "")
+                print > (dir "/arguments" shown)
+                printf "" > (dir "/expected" shown)
+            }
+            next
+        }
+        block && shown { print > (dir "/expected" shown) }
+    ' "$readme"
+    for arguments in "$scratch"/arguments*; do
+        test -f "$arguments" || { echo "no lystrel command in the README" >&2; exit 1; }
+        expected=$scratch/expected${arguments##*arguments}
+        # The arguments are file names without blanks or quotes.
+        # shellcheck disable=SC2046
+        "$tool" $(cat "$arguments") >"$scratch/actual" || true
+        if ! cmp -s "$expected" "$scratch/actual"; then
+            echo "the README shows another listing for: lystrel $(cat "$arguments")" >&2
+            diff "$expected" "$scratch/actual" >&2 || true
+            exit 1
+        fi
+        echo "as shown: lystrel $(cat "$arguments")"
+    done
+    for tape in examples/*.tap; do
+        grep -qxF "$tape" "$scratch"/arguments* || { echo "the README does not show $tape" >&2; exit 1; }
+    done
+    ;;
+quick-start)
+    readme=$2
+    awk '/^## / { section = /^## Try it: quick start/ }
+         section' "$readme" >"$scratch/section"
+    test "$(grep -c '^```' "$scratch/section")" = 2
+    awk '/^```/ { block = !block; next } block' "$scratch/section" >"$scratch/commands"
+    cat "$scratch/commands"
+    test "$(wc -l <"$scratch/commands")" = 2
+    test "$(grep -c -e 'cmake --build build -j' -e 'cmake --build build --parallel' "$scratch/commands")" = 2
+    sed -n 2p "$scratch/commands" | grep -q 'ctest .*--no-tests=error'
+    ;;
+*)
+    echo "readme_test.sh: unknown check $1" >&2
+    exit 2
+    ;;
+esac
