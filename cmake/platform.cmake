@@ -15,3 +15,10 @@ foreach(have IN ITEMS LYSTREL_HAVE_GETC_UNLOCKED LYSTREL_HAVE_PUTC_UNLOCKED LYST
     target_compile_definitions(lystrel_convert PUBLIC ${have}=1)
   endif()
 endforeach()
+
+# A C library whose streams have a text mode has _setmode to put them in
+# binary mode: src/cli/binary_streams.hpp.
+check_cxx_symbol_exists(_setmode "io.h;fcntl.h" LYSTREL_HAVE_SETMODE)
+if(LYSTREL_HAVE_SETMODE)
+  target_compile_definitions(lystrel PRIVATE LYSTREL_HAVE_SETMODE=1)
+endif()
