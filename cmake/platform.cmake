@@ -22,3 +22,17 @@ check_cxx_symbol_exists(_setmode "io.h;fcntl.h" LYSTREL_HAVE_SETMODE)
 if(LYSTREL_HAVE_SETMODE)
   target_compile_definitions(lystrel PRIVATE LYSTREL_HAVE_SETMODE=1)
 endif()
+
+# Streams on memory for the tests: tests/memory_streams.hpp uses temporary
+# files where they are missing.
+check_cxx_symbol_exists(fmemopen cstdio LYSTREL_HAVE_FMEMOPEN)
+check_cxx_symbol_exists(open_memstream cstdio LYSTREL_HAVE_OPEN_MEMSTREAM)
+
+# The tests' runner of a conversion on memory streams, which the fuzz
+# target shares.
+add_library(lystrel_memory_streams INTERFACE)
+target_include_directories(lystrel_memory_streams INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert)
+if(LYSTREL_HAVE_FMEMOPEN AND LYSTREL_HAVE_OPEN_MEMSTREAM)
+  target_compile_definitions(lystrel_memory_streams INTERFACE LYSTREL_HAVE_MEMORY_STREAMS=1)
+endif()
