@@ -1,7 +1,7 @@
 # What the target's C library offers, where systems differ. Each answer is
 # tested here, on the target's own headers and libraries (a cross build
-# included), and handed to the code as a LYSTREL_HAVE_... definition; no
-# system is named anywhere.
+# included), and handed to the code as a LYSTREL_HAVE_... definition or
+# read by tests/CMakeLists.txt; no system is named here.
 include(CheckCXXSymbolExists)
 
 # The conversion's byte calls that skip the stream lock (glibc, the BSDs,
@@ -23,10 +23,15 @@ if(LYSTREL_HAVE_SETMODE)
   target_compile_definitions(lystrel PRIVATE LYSTREL_HAVE_SETMODE=1)
 endif()
 
-# Streams on memory for the tests: tests/memory_streams.hpp uses temporary
-# files where they are missing.
+# For the tests: streams on memory (tests/memory_streams.hpp uses files
+# where they are missing), a stream on callbacks (the failing reads of
+# tests/read_failure_test.cpp) and child processes (the tool run as a
+# command by tests/command_line_test.cpp); tests/CMakeLists.txt skips
+# what cannot be built.
 check_cxx_symbol_exists(fmemopen cstdio LYSTREL_HAVE_FMEMOPEN)
 check_cxx_symbol_exists(open_memstream cstdio LYSTREL_HAVE_OPEN_MEMSTREAM)
+check_cxx_symbol_exists(fopencookie cstdio LYSTREL_HAVE_FOPENCOOKIE)
+check_cxx_symbol_exists(fork "unistd.h;sys/wait.h" LYSTREL_HAVE_FORK)
 
 # The tests' runner of a conversion on memory streams, which the fuzz
 # target shares.
