@@ -1,9 +1,9 @@
 // Running a conversion on memory streams.
 //
 // Where the C library has streams on memory (fmemopen, open_memstream)
-// they are used; elsewhere (the build tests which: cmake/platform.cmake) a
-// temporary file takes their place, which the conversion cannot tell
-// apart: the same bytes, the same end, the same position after the run.
+// they are used; elsewhere (the build tests which: cmake/platform.cmake)
+// a file takes their place, which the conversion cannot tell apart: the
+// same bytes, the same end, the same position after the run.
 #pragma once
 
 #include <cstdio>
@@ -22,10 +22,15 @@ using ConversionRun = void (*)(std::FILE*, std::FILE*);
 
 #if LYSTREL_HAVE_MEMORY_STREAMS
 
-// A stream that reads `bytes`, which must outlive it.
-inline std::FILE* open_reading(std::string& bytes)
+// A stream that reads the tape `bytes`.
+struct TapeStream {
+    std::string bytes;
+    std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "r");
+};
+
+inline void close_tape(TapeStream& tape)
 {
-    return fmemopen(bytes.data(), bytes.size(), "r");
+    std::fclose(tape.stream);
 }
 
 // A stream that keeps what is written to it, until close_capture.
@@ -45,27 +50,57 @@ inline std::string close_capture(Capture& capture)
 
 #else
 
-// An empty temporary file open for writing and reading.
-inline std::FILE* scratch_file()
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+// The name of a new file in the working folder, after the running test and
+// a count, so that the test processes that ctest runs side by side never
+// share one. (tmpfile() is no help: the Windows C runtime names its files
+// by the clock, alike in two processes, and puts them where a user may not
+// write.) A file is removed when its stream is closed; only a test that
+// ends its process, such as a death test, leaves its files, which the
+// next run of that test writes over.
+inline std::string scratch_path()
 {
-    std::FILE* file = std::tmpfile();
-    if (!file) {
-        std::perror("cannot make a temporary file for a test stream");
-        std::abort();
+    static int count = 0;
+    std::string name = "scratch";
+    if (auto const* test = testing::UnitTest::GetInstance()->current_test_info())
+        name = name + "-" + test->test_suite_name() + "-" + test->name();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
     }
-    return file;
+    return name + "-" + std::to_string(++count);
 }
 
-inline std::FILE* open_reading(std::string& bytes)
+inline std::FILE* open_scratch(std::string const& path, std::string const& bytes = "")
 {
-    std::FILE* file = scratch_file();
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file) {
+        std::perror(("cannot make the file " + path + " for a test stream").c_str());
+        std::abort();
+    }
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
     return file;
 }
 
+struct TapeStream {
+    std::string bytes;
+    std::string path = scratch_path();
+    std::FILE* stream = open_scratch(path, bytes);
+};
+
+inline void close_tape(TapeStream& tape)
+{
+    std::fclose(tape.stream);
+    std::remove(tape.path.c_str());
+}
+
 struct Capture {
-    std::FILE* stream = scratch_file();
+    std::string path = scratch_path();
+    std::FILE* stream = open_scratch(path);
 };
 
 inline std::string close_capture(Capture& capture)
@@ -74,6 +109,7 @@ inline std::string close_capture(Capture& capture)
     std::rewind(capture.stream);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), capture.stream));
     std::fclose(capture.stream);
+    std::remove(capture.path.c_str());
     return bytes;
 }
 
@@ -91,10 +127,9 @@ inline std::string listing_from(std::FILE* in, ConversionRun conversion = conver
 // `tape` on memory streams.
 inline Conversion convert_in_memory(std::string const& tape, ConversionRun conversion = convert_tape)
 {
-    std::string input = tape;
-    std::FILE* in = open_reading(input);
-    std::string listing = listing_from(in, conversion);
-    long const bytes_read = std::ftell(in);
-    std::fclose(in);
+    TapeStream in{tape};
+    std::string listing = listing_from(in.stream, conversion);
+    long const bytes_read = std::ftell(in.stream);
+    close_tape(in);
     return {std::move(listing), bytes_read};
 }
