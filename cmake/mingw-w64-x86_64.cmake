@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 compilers
 # (packages g++-mingw-w64-x86-64, and wine to run the tests):
 #
-#   cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
 # The programs are linked statically, so that lystrel.exe needs no DLL
 # beyond those of Windows itself (KERNEL32.dll and msvcrt.dll). ctest runs

@@ -4,9 +4,9 @@
 # read by tests/CMakeLists.txt; no system is named here.
 include(CheckCXXSymbolExists)
 
-# The conversion's byte calls that skip the stream lock (glibc, the BSDs,
-# macOS for the first two); src/convert/stream_calls.hpp falls back to the
-# plain ones.
+# The conversion's byte calls that skip the stream lock (glibc and the BSDs
+# have all three, macOS the first two); src/convert/stream_calls.hpp falls
+# back to the plain ones.
 check_cxx_symbol_exists(getc_unlocked cstdio LYSTREL_HAVE_GETC_UNLOCKED)
 check_cxx_symbol_exists(putc_unlocked cstdio LYSTREL_HAVE_PUTC_UNLOCKED)
 check_cxx_symbol_exists(ferror_unlocked cstdio LYSTREL_HAVE_FERROR_UNLOCKED)
