@@ -34,6 +34,13 @@ endif()
 
 configure_file(man/lystrel.1.in lystrel.1 @ONLY)
 
+# A Windows build is released as a ZIP archive instead: see the file.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_release.cmake)
+  include(CPack)
+  return()
+endif()
+
 install(TARGETS lystrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   # Stripping, as cpack and cmake --install --strip do, also drops the

@@ -1,4 +1,9 @@
 // Running a conversion on memory streams.
+//
+// Where the C library has streams on memory (fmemopen, open_memstream)
+// they are used; elsewhere (the build tests which: cmake/platform.cmake)
+// a file takes their place, which the conversion cannot tell apart: the
+// same bytes, the same end, the same position after the run.
 #pragma once
 
 #include <cstdio>
@@ -15,27 +20,116 @@ struct Conversion {
 
 using ConversionRun = void (*)(std::FILE*, std::FILE*);
 
+#if LYSTREL_HAVE_MEMORY_STREAMS
+
+// A stream that reads the tape `bytes`.
+struct TapeStream {
+    std::string bytes;
+    std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "r");
+};
+
+inline void close_tape(TapeStream& tape)
+{
+    std::fclose(tape.stream);
+}
+
+// A stream that keeps what is written to it, until close_capture.
+struct Capture {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+};
+
+inline std::string close_capture(Capture& capture)
+{
+    std::fclose(capture.stream);
+    std::string bytes(capture.buffer, capture.size);
+    std::free(capture.buffer);
+    return bytes;
+}
+
+#else
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+// The name of a new file in the working folder, after the running test and
+// a count, so that the test processes that ctest runs side by side never
+// share one. (tmpfile() is no help: the Windows C runtime names its files
+// by the clock, alike in two processes, and puts them where a user may not
+// write.) A file is removed when its stream is closed; only a test that
+// ends its process, such as a death test, leaves its files, which the
+// next run of that test writes over.
+inline std::string scratch_path()
+{
+    static int count = 0;
+    std::string name = "scratch";
+    if (auto const* test = testing::UnitTest::GetInstance()->current_test_info())
+        name = name + "-" + test->test_suite_name() + "-" + test->name();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            c = '_';
+    }
+    return name + "-" + std::to_string(++count);
+}
+
+inline std::FILE* open_scratch(std::string const& path, std::string const& bytes = "")
+{
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file) {
+        std::perror(("cannot make the file " + path + " for a test stream").c_str());
+        std::abort();
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    return file;
+}
+
+struct TapeStream {
+    std::string bytes;
+    std::string path = scratch_path();
+    std::FILE* stream = open_scratch(path, bytes);
+};
+
+inline void close_tape(TapeStream& tape)
+{
+    std::fclose(tape.stream);
+    std::remove(tape.path.c_str());
+}
+
+struct Capture {
+    std::string path = scratch_path();
+    std::FILE* stream = open_scratch(path);
+};
+
+inline std::string close_capture(Capture& capture)
+{
+    std::string bytes(static_cast<std::size_t>(std::ftell(capture.stream)), '\0');
+    std::rewind(capture.stream);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), capture.stream));
+    std::fclose(capture.stream);
+    std::remove(capture.path.c_str());
+    return bytes;
+}
+
+#endif
+
 // Runs `conversion` of the tape read from `in`, and returns what it wrote.
 inline std::string listing_from(std::FILE* in, ConversionRun conversion = convert_tape)
 {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    conversion(in, out);
-    std::fclose(out);
-    std::string listing(buffer, size);
-    std::free(buffer);
-    return listing;
+    Capture out;
+    conversion(in, out.stream);
+    return close_capture(out);
 }
 
 // Runs `conversion` (the whole conversion, unless another is named) of
 // `tape` on memory streams.
 inline Conversion convert_in_memory(std::string const& tape, ConversionRun conversion = convert_tape)
 {
-    std::string input = tape;
-    std::FILE* in = fmemopen(input.data(), input.size(), "r");
-    std::string listing = listing_from(in, conversion);
-    long const bytes_read = std::ftell(in);
-    std::fclose(in);
+    TapeStream in{tape};
+    std::string listing = listing_from(in.stream, conversion);
+    long const bytes_read = std::ftell(in.stream);
+    close_tape(in);
     return {std::move(listing), bytes_read};
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "cli/binary_streams.hpp"
 #include "convert/program_listing.hpp"
 
 namespace {
@@ -57,6 +58,7 @@ bool output_finished(std::FILE* out, char const* name)
 
 int main(int argc, char* argv[])
 {
+    use_binary_standard_streams();
     if (argc < 1 || argc > 3) {
         std::fputs("Use: lystrel [<input.tap> [<output.bas]]\n", stdout);
         return exit_usage;
@@ -65,13 +67,15 @@ int main(int argc, char* argv[])
     char const* const input_name = argc > 1 ? argv[1] : nullptr;
     char const* const output_name = argc > 2 ? argv[2] : nullptr;
 
+    // Both files are opened in binary mode, so that a C library with text
+    // mode neither ends the tape at a 0x1A nor writes newlines as CR LF.
     std::FILE* in = stdin;
-    if (input_name && !(in = std::fopen(input_name, "r"))) {
+    if (input_name && !(in = std::fopen(input_name, "rb"))) {
         std::fprintf(stderr, "Cannot open input file: %s\n", input_name);
         return exit_cannot_open_input;
     }
     std::FILE* out = stdout;
-    if (output_name && !(out = std::fopen(output_name, "w"))) {
+    if (output_name && !(out = std::fopen(output_name, "wb"))) {
         std::fprintf(stderr, "Cannot open output file: %s\n", output_name);
         return exit_cannot_open_output;
     }

@@ -1,5 +1,6 @@
 #include "convert/program_listing.hpp"
 
+#include "convert/stream_calls.hpp"
 #include "convert/tape_header.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int last_plain_character = 0x7D;
 void write_text(std::string_view text, std::FILE* out)
 {
     for (char const c : text)
-        putc_unlocked(c, out);
+        stream_putc(c, out);
 }
 
 // Writes `number` right-aligned in five columns, as "%5d" would. Line
@@ -56,7 +57,7 @@ void start_line(int number_high_byte, std::FILE* in, std::FILE* out)
 int convert_text_byte(int byte, std::FILE* in, std::FILE* out)
 {
     if (byte >= first_plain_character && byte <= last_plain_character) {
-        putc_unlocked(byte, out);
+        stream_putc(byte, out);
     } else if (byte >= first_keyword_code) {
         write_text(keyword_tokens[byte - first_keyword_code], out);
     } else if (byte == number_marker) {
@@ -73,10 +74,10 @@ int convert_text_byte(int byte, std::FILE* in, std::FILE* out)
 void write_escaped_byte(int byte, std::FILE* out)
 {
     constexpr std::string_view hex_digits = "0123456789abcdef";
-    putc_unlocked('`', out);
-    putc_unlocked(hex_digits[byte >> 4], out);
-    putc_unlocked(hex_digits[byte & 0xF], out);
-    putc_unlocked(';', out);
+    stream_putc('`', out);
+    stream_putc(hex_digits[byte >> 4], out);
+    stream_putc(hex_digits[byte & 0xF], out);
+    stream_putc(';', out);
 }
 
 void convert_tape(std::FILE* in, std::FILE* out)
@@ -103,7 +104,7 @@ void convert_tape(std::FILE* in, std::FILE* out)
             position += line_header_length;
             in_line = true;
         } else if (byte == end_of_line) {
-            putc_unlocked('\n', out);
+            stream_putc('\n', out);
             ++position;
             in_line = false;
         } else {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "convert/stream_calls.hpp"
+
 // Exit status of a run whose tape image is not of the expected form.
 constexpr int exit_format_error = 13;
 
@@ -14,7 +16,7 @@ constexpr int exit_format_error = 13;
 // past the gap.
 inline int read_byte(std::FILE* in)
 {
-    return ferror_unlocked(in) ? EOF : getc_unlocked(in);
+    return stream_ferror(in) ? EOF : stream_getc(in);
 }
 
 // Reads and discards `count` bytes, end of input included.

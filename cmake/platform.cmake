@@ -1,0 +1,43 @@
+# What the target's C library offers, where systems differ. Each answer is
+# tested here, on the target's own headers and libraries (a cross build
+# included), and handed to the code as a LYSTREL_HAVE_... definition or
+# read by tests/CMakeLists.txt; no system is named here.
+include(CheckCXXSymbolExists)
+
+# The conversion's byte calls that skip the stream lock (glibc and the BSDs
+# have all three, macOS the first two); src/convert/stream_calls.hpp falls
+# back to the plain ones.
+check_cxx_symbol_exists(getc_unlocked cstdio LYSTREL_HAVE_GETC_UNLOCKED)
+check_cxx_symbol_exists(putc_unlocked cstdio LYSTREL_HAVE_PUTC_UNLOCKED)
+check_cxx_symbol_exists(ferror_unlocked cstdio LYSTREL_HAVE_FERROR_UNLOCKED)
+foreach(have IN ITEMS LYSTREL_HAVE_GETC_UNLOCKED LYSTREL_HAVE_PUTC_UNLOCKED LYSTREL_HAVE_FERROR_UNLOCKED)
+  if(${have})
+    target_compile_definitions(lystrel_convert PUBLIC ${have}=1)
+  endif()
+endforeach()
+
+# A C library whose streams have a text mode has _setmode to put them in
+# binary mode: src/cli/binary_streams.hpp.
+check_cxx_symbol_exists(_setmode "io.h;fcntl.h" LYSTREL_HAVE_SETMODE)
+if(LYSTREL_HAVE_SETMODE)
+  target_compile_definitions(lystrel PRIVATE LYSTREL_HAVE_SETMODE=1)
+endif()
+
+# For the tests: streams on memory (tests/memory_streams.hpp uses files
+# where they are missing), a stream on callbacks (the failing reads of
+# tests/read_failure_test.cpp) and child processes (the tool run as a
+# command by tests/command_line_test.cpp); tests/CMakeLists.txt skips
+# what cannot be built.
+check_cxx_symbol_exists(fmemopen cstdio LYSTREL_HAVE_FMEMOPEN)
+check_cxx_symbol_exists(open_memstream cstdio LYSTREL_HAVE_OPEN_MEMSTREAM)
+check_cxx_symbol_exists(fopencookie cstdio LYSTREL_HAVE_FOPENCOOKIE)
+check_cxx_symbol_exists(fork "unistd.h;sys/wait.h" LYSTREL_HAVE_FORK)
+
+# The tests' runner of a conversion on memory streams, which the fuzz
+# target shares.
+add_library(lystrel_memory_streams INTERFACE)
+target_include_directories(lystrel_memory_streams INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert)
+if(LYSTREL_HAVE_FMEMOPEN AND LYSTREL_HAVE_OPEN_MEMSTREAM)
+  target_compile_definitions(lystrel_memory_streams INTERFACE LYSTREL_HAVE_MEMORY_STREAMS=1)
+endif()
