@@ -107,12 +107,8 @@ protected:
         }
         int wait_status = 0;
         waitpid(child, &wait_status, 0);
-        Outcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
-                        stdout_file ? "" : read_file(out_path).value_or(""), read_file(err_path).value_or("")};
-        if (!stdout_file)
-            unlink(out_path.c_str());
-        unlink(err_path.c_str());
-        return outcome;
+        return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
+                stdout_file ? "" : read_file(out_path).value_or(""), read_file(err_path).value_or("")};
     }
 
     std::string work;
@@ -217,7 +213,7 @@ TEST_P(StreamFailure, IsReportedWithItsOwnStatus)
 {
     auto const& c = GetParam();
     std::vector<std::string> strace;
-    std::string const trace_path = work + ".trace";
+    std::string const trace_path = work + "/strace.log";
     if (c.fault) {
         if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
             GTEST_SKIP() << "strace cannot trace here";
@@ -231,7 +227,6 @@ TEST_P(StreamFailure, IsReportedWithItsOwnStatus)
     EXPECT_EQ(outcome.err, c.err);
 
     std::string const trace = read_file(trace_path).value_or("");
-    unlink(trace_path.c_str());
     auto const cut = [&] {
         return convert_in_memory(big_tape.substr(0, bytes_delivered_before_failure(trace))).listing;
     };
