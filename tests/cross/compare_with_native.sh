@@ -123,7 +123,7 @@ head -c 200 "$work/tapes/suite/pattern.tap" > "$work/tapes/made/pattern-cut-200.
 # ---- Running and comparing.
 
 outputs=(out.bas new.bas third.bas)   # the output files looked at after each run
-passed=0 failed=0
+passed=0 failed=0 runner_retries=0
 
 # Runs one build in the work folder and keeps what it did in the folder $1:
 # standard output, standard error, exit status, and each of the output
@@ -179,8 +179,22 @@ both() {
     local what=$1 input=$2
     shift 2
     run_build "$scratch/native" "$input" "$native" "$@"
-    run_build "$scratch/cross" "$input" "${runner[@]}" "$cross" "$@"
+    run_cross "$input" "$@"
     compare "$scratch/native" "$scratch/cross" "$what"
+}
+
+# Runs the cross build into $scratch/cross. The tool's status 1 always comes
+# with the usage text on standard output, so a status 1 with nothing there
+# is the runner failing to start the program (wine does, very rarely, under
+# load): such a run is made again, at most twice, and counted.
+run_cross() {
+    local input=$1 attempt
+    shift
+    for attempt in 1 2 3; do
+        run_build "$scratch/cross" "$input" "${runner[@]}" "$cross" "$@"
+        [ "$(cat "$scratch/cross/status")" = 1 ] && [ ! -s "$scratch/cross/stdout" ] || return 0
+        [ $attempt -eq 3 ] || runner_retries=$((runner_retries + 1))
+    done
 }
 
 # Let the runner do any set-up of its own first (wine makes its prefix on
@@ -221,5 +235,6 @@ rule "a name starting with a hyphen is a file name" -h
 expect 3 "" $'Cannot open output file: nodir/out.bas\n'
 rule "an output in a missing folder cannot be opened" tapes/examples/hello.tap nodir/out.bas
 
+[ $runner_retries -eq 0 ] || echo "the runner failed to start the program $runner_retries times; those runs were made again"
 echo "$cross_name${runner[*]:+ (run by ${runner[*]})} against $native_name: $passed passed, $failed failed"
 [ $failed -eq 0 ]
