@@ -5,22 +5,22 @@
 include(CheckCXXSymbolExists)
 
 # The conversion's byte calls that skip the stream lock (glibc and the BSDs
-# have all three, macOS the first two); src/convert/stream_calls.hpp falls
+# have all three, macOS the first two); src/filter/stream_calls.hpp falls
 # back to the plain ones.
 check_cxx_symbol_exists(getc_unlocked cstdio LYSTREL_HAVE_GETC_UNLOCKED)
 check_cxx_symbol_exists(putc_unlocked cstdio LYSTREL_HAVE_PUTC_UNLOCKED)
 check_cxx_symbol_exists(ferror_unlocked cstdio LYSTREL_HAVE_FERROR_UNLOCKED)
 foreach(have IN ITEMS LYSTREL_HAVE_GETC_UNLOCKED LYSTREL_HAVE_PUTC_UNLOCKED LYSTREL_HAVE_FERROR_UNLOCKED)
   if(${have})
-    target_compile_definitions(lystrel_convert PUBLIC ${have}=1)
+    target_compile_definitions(filter_streams PUBLIC ${have}=1)
   endif()
 endforeach()
 
 # A C library whose streams have a text mode has _setmode to put them in
-# binary mode: src/cli/binary_streams.hpp.
+# binary mode: src/filter/binary_streams.hpp.
 check_cxx_symbol_exists(_setmode "io.h;fcntl.h" LYSTREL_HAVE_SETMODE)
 if(LYSTREL_HAVE_SETMODE)
-  target_compile_definitions(lystrel PRIVATE LYSTREL_HAVE_SETMODE=1)
+  target_compile_definitions(filter_streams PRIVATE LYSTREL_HAVE_SETMODE=1)
 endif()
 
 # For the tests: streams on memory (tests/memory_streams.hpp uses files

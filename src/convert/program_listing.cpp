@@ -1,6 +1,5 @@
 #include "convert/program_listing.hpp"
 
-#include "convert/stream_calls.hpp"
 #include "convert/tape_header.hpp"
 
 namespace {

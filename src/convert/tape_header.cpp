@@ -1,7 +1,6 @@
 #include "convert/tape_header.hpp"
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -13,17 +12,6 @@ constexpr int name_length = 10;
 constexpr int header_bytes_after_name = 7;
 
 } // namespace
-
-void expect_byte(int expected, std::FILE* in)
-{
-    int const actual = read_byte(in);
-    if (actual == expected)
-        return;
-    // End of input (-1) prints as its 32-bit two's complement, FFFFFFFF.
-    std::fprintf(stderr, "Input file format error, expected: %02X, actual: %02X\n",
-                 static_cast<unsigned>(expected), static_cast<unsigned>(actual));
-    std::exit(exit_format_error);
-}
 
 void read_tape_header(std::FILE* in, std::FILE* out)
 {

@@ -1,0 +1,200 @@
+#include "tzx/tzx_to_tap.hpp"
+
+#include <array>
+
+#include "filter/byte_input.hpp"
+
+namespace {
+
+// "ZXTape!" and the end-of-text byte; the two version bytes after it are
+// read but not judged, since archived tapes carry versions that never
+// existed.
+constexpr std::array<int, 8> tzx_signature = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A};
+constexpr int version_length = 2;
+
+// The most bytes a TAP block length (two bytes) can count.
+constexpr long long largest_tap_block = 0xFFFF;
+
+enum class Content {
+    tape_data,    // bytes as the ROM loads them: kept as a TAP block
+    no_tape_data, // timing, structure or text: passed over
+    no_tap_form,  // sound or data TAP cannot carry: left out
+};
+
+// How a block's body is laid out after its ID: `fixed` bytes, then a
+// little-endian length field of `length_size` bytes (0 for none) counting
+// items of `unit` bytes that end the body. For a data block the length
+// counts its data bytes.
+struct BlockShape {
+    Content content;
+    int fixed;
+    int length_size;
+    int unit;
+    char const* name; // for a block that is left out
+};
+
+constexpr BlockShape passed_over(int fixed, int length_size = 0, int unit = 1)
+{
+    return {Content::no_tape_data, fixed, length_size, unit, nullptr};
+}
+
+constexpr BlockShape left_out(int fixed, int length_size, char const* name)
+{
+    return {Content::no_tap_form, fixed, length_size, 1, name};
+}
+
+constexpr BlockShape shape_of(int id)
+{
+    switch (id) {
+    case 0x10: return {Content::tape_data, 2, 2, 1, "standard speed data"};
+    case 0x11: return {Content::tape_data, 15, 3, 1, "turbo speed data"};
+    case 0x12: return passed_over(4);
+    case 0x13: return passed_over(0, 1, 2);
+    case 0x14: return {Content::tape_data, 7, 3, 1, "pure data"};
+    case 0x15: return left_out(5, 3, "a direct recording");
+    case 0x16: return left_out(0, 4, "C64 ROM data");
+    case 0x17: return left_out(0, 4, "C64 turbo data");
+    case 0x18: return left_out(0, 4, "a CSW recording");
+    case 0x19: return left_out(0, 4, "generalized data");
+    case 0x20: return passed_over(2);
+    case 0x21: return passed_over(0, 1);
+    case 0x22: return passed_over(0);
+    case 0x23: return passed_over(2);
+    case 0x24: return passed_over(2);
+    case 0x25: return passed_over(0);
+    case 0x26: return passed_over(0, 2, 2);
+    case 0x27: return passed_over(0);
+    case 0x28: return passed_over(0, 2);
+    case 0x2A: return passed_over(0, 4);
+    case 0x2B: return passed_over(0, 4);
+    case 0x30: return passed_over(0, 1);
+    case 0x31: return passed_over(1, 1);
+    case 0x32: return passed_over(0, 2);
+    case 0x33: return passed_over(0, 1, 3);
+    case 0x34: return passed_over(8);
+    case 0x35: return passed_over(16, 4);
+    case 0x40: return left_out(1, 3, "a snapshot");
+    case 0x5A: return passed_over(9);
+    // The format's rule for the IDs it may add: a four-byte length first.
+    default: return left_out(0, 4, nullptr);
+    }
+}
+
+// Reads a little-endian number of `size` bytes; -1 if the input ends first.
+long long read_number(std::FILE* in, int size)
+{
+    long long number = 0;
+    for (int shift = 0; shift < 8 * size; shift += 8) {
+        int const byte = read_byte(in);
+        if (byte == EOF)
+            return -1;
+        number |= static_cast<long long>(byte) << shift;
+    }
+    return number;
+}
+
+// Reads and discards `count` bytes; false if the input ends first. A read
+// that fails yields EOF like the end, and reading stops there.
+bool pass_over(std::FILE* in, long long count)
+{
+    for (; count > 0; --count) {
+        if (stream_getc(in) == EOF)
+            return false;
+    }
+    return true;
+}
+
+// Copies `count` bytes from `in` to `out`; false if the input ends first.
+bool copy_bytes(std::FILE* in, std::FILE* out, long long count)
+{
+    for (; count > 0; --count) {
+        int const byte = stream_getc(in);
+        if (byte == EOF)
+            return false;
+        stream_putc(byte, out);
+    }
+    return true;
+}
+
+// Writes the TAP block of a data block of `length` bytes: its two length
+// bytes, then the data as stored, as far as the input holds it.
+bool write_tap_block(std::FILE* in, std::FILE* out, long long length)
+{
+    stream_putc(static_cast<int>(length & 0xFF), out);
+    stream_putc(static_cast<int>(length >> 8), out);
+    return copy_bytes(in, out, length);
+}
+
+void report_left_out(long block, int id, BlockShape const& shape, long long length)
+{
+    if (!shape.name)
+        std::fprintf(stderr, "Block %ld left out: ID %02X is not a TZX block this program knows\n", block, id);
+    else if (shape.content == Content::tape_data)
+        std::fprintf(stderr, "Block %ld left out: ID %02X, %s of %lld bytes, is longer than a TAP block can be\n",
+                     block, id, shape.name, length);
+    else
+        std::fprintf(stderr, "Block %ld left out: ID %02X, %s, has no TAP form\n", block, id, shape.name);
+}
+
+enum class Outcome {
+    converted, // kept as a TAP block, or passed over
+    left_out,  // reported as left out
+    cut,       // the input ends inside it
+};
+
+// Converts the body of block number `block`, whose ID has been read. An
+// input that ends inside it is reported here, unless a read failed, which
+// the end of the run reports.
+Outcome convert_block(long block, int id, std::FILE* in, std::FILE* out)
+{
+    BlockShape const shape = shape_of(id);
+    bool whole = pass_over(in, shape.fixed);
+    long long const count = whole ? read_number(in, shape.length_size) : -1;
+    long long const length = count * shape.unit;
+    Outcome outcome = Outcome::converted;
+    if (count < 0) {
+        whole = false;
+    } else if (shape.content == Content::tape_data && length <= largest_tap_block) {
+        whole = write_tap_block(in, out, length);
+    } else {
+        if (shape.content != Content::no_tape_data) {
+            report_left_out(block, id, shape, length);
+            outcome = Outcome::left_out;
+        }
+        whole = pass_over(in, length);
+    }
+    if (whole)
+        return outcome;
+    if (!stream_ferror(in))
+        std::fprintf(stderr, "Input ends inside block %ld (ID %02X)\n", block, id);
+    return Outcome::cut;
+}
+
+} // namespace
+
+int convert_tzx(std::FILE* in, std::FILE* out)
+{
+    for (int const expected : tzx_signature)
+        expect_byte(expected, in);
+    if (read_number(in, version_length) < 0) {
+        if (!stream_ferror(in))
+            std::fputs("Input ends inside the TZX header\n", stderr);
+        return exit_format_error;
+    }
+
+    int status = 0;
+    for (long block = 1;; ++block) {
+        int const id = read_byte(in);
+        if (id == EOF)
+            return status;
+        switch (convert_block(block, id, in, out)) {
+        case Outcome::converted:
+            break;
+        case Outcome::left_out:
+            status = exit_blocks_left_out;
+            break;
+        case Outcome::cut:
+            return exit_format_error;
+        }
+    }
+}
