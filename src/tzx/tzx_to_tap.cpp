@@ -128,7 +128,7 @@ bool write_tap_block(std::FILE* in, std::FILE* out, long long length)
 void report_left_out(long block, int id, BlockShape const& shape, long long length)
 {
     if (!shape.name)
-        std::fprintf(stderr, "Block %ld left out: ID %02X is not a TZX block this program knows\n", block, id);
+        std::fprintf(stderr, "Block %ld left out: ID %02X is not a block of TZX 1.20\n", block, id);
     else if (shape.content == Content::tape_data)
         std::fprintf(stderr, "Block %ld left out: ID %02X, %s of %lld bytes, is longer than a TAP block can be\n",
                      block, id, shape.name, length);
