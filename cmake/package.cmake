@@ -33,6 +33,7 @@ if(NOT LYSTREL_PACKAGE_CONTACT MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<> ]+>$")
 endif()
 
 configure_file(man/lystrel.1.in lystrel.1 @ONLY)
+configure_file(man/tzx2tap.1.in tzx2tap.1 @ONLY)
 
 # A Windows build is released as a ZIP archive instead: see the file.
 if(WIN32)
