@@ -1,4 +1,6 @@
-// Conversion speed on memory streams, in tape bytes per second.
+// Conversion speed on memory streams, in input bytes per second: lystrel's
+// convert_tape on each TAP image, tzx2tap's convert_tzx on each TZX image
+// (a file name ending in .tzx).
 //
 //   convert_benchmark <tape>...
 
@@ -8,23 +10,37 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "convert/program_listing.hpp"
+#include "tzx/tzx_to_tap.hpp"
 
 namespace {
 
-void convert(benchmark::State& state, std::string tape)
+using Conversion = int (*)(std::FILE*, std::FILE*);
+
+int list_tape(std::FILE* in, std::FILE* out)
 {
-    // The listing goes to a fixed buffer, rewound before each run, so that
-    // the figure is the conversion and not the growth of an output.
-    static char listing[1 << 20];
-    std::FILE* out = fmemopen(listing, sizeof listing, "w");
+    convert_tape(in, out);
+    return 0;
+}
+
+void convert(benchmark::State& state, Conversion conversion, std::string tape)
+{
+    // The output goes to a fixed buffer, rewound before each run, so that
+    // the figure is the conversion and not the growth of an output. It
+    // holds a listing of the largest tape, and the TAP image of a TZX
+    // image, which is never longer than the TZX.
+    static char output[8 << 20];
+    std::FILE* out = fmemopen(output, sizeof output, "w");
     for (auto _ : state) {
         std::FILE* in = fmemopen(tape.data(), tape.size(), "r");
         std::rewind(out);
-        convert_tape(in, out);
+        conversion(in, out);
         std::fclose(in);
     }
+    if (std::ferror(out))
+        state.SkipWithError("the output did not fit its buffer");
     std::fclose(out);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tape.size()));
 }
@@ -37,7 +53,11 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         std::ifstream file(argv[i], std::ios::binary);
         std::string tape{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        benchmark::RegisterBenchmark(argv[i], convert, tape);
+        std::string_view const path = argv[i];
+        bool const tzx = path.size() >= 4 && path.substr(path.size() - 4) == ".tzx";
+        std::string const name = std::string(tzx ? "convert_tzx/" : "convert_tape/") +
+                                 std::string(path.substr(path.find_last_of('/') + 1));
+        benchmark::RegisterBenchmark(name.c_str(), convert, tzx ? convert_tzx : list_tape, tape);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
