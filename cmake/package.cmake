@@ -1,9 +1,10 @@
-# Installing lystrel, in one of two ways that are never to be mixed on one
-# machine:
+# Installing lystrel and tzx2tap (the programs of lystrel_programs), in one
+# of two ways that are never to be mixed on one machine:
 #
 #   cmake --install build --prefix /usr/local
-#       the tool and its manual page under the prefix; the build folder's
-#       install_manifest.txt names what was installed, for the uninstall
+#       the programs and their manual pages under the prefix; the build
+#       folder's install_manifest.txt names what was installed, for the
+#       uninstall
 #   cpack -G DEB, in the build folder
 #       a Debian package, installed and removed by apt or dpkg, which also
 #       carries the copyright file and the changelog Debian asks for
@@ -13,9 +14,9 @@
 # writes their lists as install_manifest_<component>.txt and never
 # overwrites the install_manifest.txt of an install under a prefix.
 #
-#   tool     the tool (both ways)
-#   manual   the manual page as it is (cmake --install only)
-#   debian   the package's manual page, compressed, its copyright file and
+#   tool     the programs (both ways)
+#   manual   the manual pages as they are (cmake --install only)
+#   debian   the package's manual pages, compressed, its copyright file and
 #            changelog (the package only)
 #
 # An install rule without one of these components is not in the package.
@@ -32,8 +33,11 @@ if(NOT LYSTREL_PACKAGE_CONTACT MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<> ]+>$")
   message(FATAL_ERROR "LYSTREL_PACKAGE_CONTACT must read \"Name <address>\", not \"${LYSTREL_PACKAGE_CONTACT}\"")
 endif()
 
-configure_file(man/lystrel.1.in lystrel.1 @ONLY)
-configure_file(man/tzx2tap.1.in tzx2tap.1 @ONLY)
+set(manual_pages "")
+foreach(program IN LISTS lystrel_programs)
+  configure_file(man/${program}.1.in ${program}.1 @ONLY)
+  list(APPEND manual_pages ${program}.1)
+endforeach()
 
 # A Windows build is released as a ZIP archive instead: see the file.
 if(WIN32)
@@ -42,22 +46,25 @@ if(WIN32)
   return()
 endif()
 
-install(TARGETS lystrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
+install(TARGETS ${lystrel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   # Stripping, as cpack and cmake --install --strip do, also drops the
-  # compiler's notes that the program does not need, as Debian's own
+  # compiler's notes that the programs do not need, as Debian's own
   # packages do (strip has left the .note.* sections the loader reads).
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:lystrel>\"
-        RESULT_VARIABLE strip_status)
-      if(NOT strip_status EQUAL 0)
-        message(FATAL_ERROR \"could not strip the notes from lystrel\")
-      endif()
-    endif()" COMPONENT tool)
+  foreach(program IN LISTS lystrel_programs)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+          RESULT_VARIABLE strip_status)
+        if(NOT strip_status EQUAL 0)
+          message(FATAL_ERROR \"could not strip the notes from ${program}\")
+        endif()
+      endif()" COMPONENT tool)
+  endforeach()
 endif()
-install(FILES ${PROJECT_BINARY_DIR}/lystrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE built_manual_pages)
+install(FILES ${built_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
 # The package's own files, in package/ of the build folder.
 find_program(LYSTREL_GZIP gzip)
@@ -84,20 +91,26 @@ string(REPLACE "\n \n" "\n .\n" lystrel_licence_text "${lystrel_licence_text}")
 configure_file(package/copyright.in package/copyright @ONLY)
 
 # gzip -n keeps the file's name and time out of the compressed file.
-configure_file(${PROJECT_BINARY_DIR}/lystrel.1 package/lystrel.1 COPYONLY)
-configure_file(package/changelog package/changelog COPYONLY)
 set(package_dir ${PROJECT_BINARY_DIR}/package)
+set(package_manual_pages "")
+set(compressed_manual_pages "")
+foreach(page IN LISTS manual_pages)
+  configure_file(${PROJECT_BINARY_DIR}/${page} package/${page} COPYONLY)
+  list(APPEND package_manual_pages ${package_dir}/${page})
+  list(APPEND compressed_manual_pages ${package_dir}/${page}.gz)
+endforeach()
+configure_file(package/changelog package/changelog COPYONLY)
 add_custom_command(
-  OUTPUT ${package_dir}/lystrel.1.gz ${package_dir}/changelog.gz
-  COMMAND ${LYSTREL_GZIP} -9nkf lystrel.1 changelog
-  DEPENDS ${package_dir}/lystrel.1 ${package_dir}/changelog
+  OUTPUT ${compressed_manual_pages} ${package_dir}/changelog.gz
+  COMMAND ${LYSTREL_GZIP} -9nkf ${manual_pages} changelog
+  DEPENDS ${package_manual_pages} ${package_dir}/changelog
   WORKING_DIRECTORY ${package_dir}
-  COMMENT "Compressing the package's manual page and changelog"
+  COMMENT "Compressing the package's manual pages and changelog"
   VERBATIM)
 add_custom_target(lystrel_package_files ALL
-  DEPENDS ${package_dir}/lystrel.1.gz ${package_dir}/changelog.gz)
+  DEPENDS ${compressed_manual_pages} ${package_dir}/changelog.gz)
 
-install(FILES ${package_dir}/lystrel.1.gz
+install(FILES ${compressed_manual_pages}
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${package_dir}/copyright ${package_dir}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/lystrel COMPONENT debian EXCLUDE_FROM_ALL)
@@ -121,8 +134,14 @@ tools.
 
 It works as a Unix filter: the tape comes from a file or standard input,
 the listing goes to a file or standard output, and each failure is one line
-on standard error with an exit status of its own. TZX files are converted
-to TAP first, for instance by tapeconv from fuse-emulator-utils.")
+on standard error with an exit status of its own.
+
+The package also holds tzx2tap, which turns a TZX tape image, the form most
+archived tapes are kept in, into the TAP image of its data blocks:
+standard speed, turbo speed and pure data blocks are kept as stored, and
+each block a TAP image cannot carry (direct recordings, CSW recordings and
+generalized data, which are sound rather than bytes) is named on standard
+error. The pipe 'tzx2tap game.tzx | lystrel' lists the program of a TZX file.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")

@@ -1,24 +1,33 @@
 #!/bin/sh
-# Installs the built tool into a scratch prefix and packs it as a Debian
-# package, and checks that both hold the binary and the manual page, that
-# the package holds the files Debian asks for, and that making the package
-# leaves the install's manifest (what its uninstall removes) alone.
+# Installs the built programs into a scratch prefix and packs them as a
+# Debian package, and checks that both hold each program and its manual
+# page, that the package holds the files Debian asks for, and that making
+# the package leaves the install's manifest (what its uninstall removes)
+# alone.
 #
-#   install_test.sh <build folder>
+#   install_test.sh <build folder> <program>...
 set -eu
 build=$(cd "$1" && pwd)
+shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 manifest=$build/install_manifest.txt
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-test -x "$scratch/prefix/bin/lystrel"
-test -f "$scratch/prefix/share/man/man1/lystrel.1"
-"$scratch/prefix/bin/lystrel" </dev/null 2>/dev/null && exit 1
-echo "install: bin/lystrel and share/man/man1/lystrel.1"
+: >"$scratch/expected"
+for program in "$@"; do
+    test -x "$scratch/prefix/bin/$program"
+    test -f "$scratch/prefix/share/man/man1/$program.1"
+    # It runs: an empty input is no tape for either program (status 13).
+    status=0
+    "$scratch/prefix/bin/$program" </dev/null 2>/dev/null || status=$?
+    test "$status" = 13
+    echo "install: bin/$program and share/man/man1/$program.1"
+    printf '%s\n' "$scratch/prefix/bin/$program" "$scratch/prefix/share/man/man1/$program.1" >>"$scratch/expected"
+done
 
-# The manifest names the two files installed, and nothing else.
-printf '%s\n' "$scratch/prefix/bin/lystrel" "$scratch/prefix/share/man/man1/lystrel.1" >"$scratch/expected"
+# The manifest names the files installed, and nothing else.
+sort -o "$scratch/expected" "$scratch/expected"
 { cat "$manifest"; echo; } | sed '/^$/d' | sort >"$scratch/listed"
 cmp "$scratch/expected" "$scratch/listed"
 cp "$manifest" "$scratch/manifest"
@@ -27,14 +36,14 @@ if command -v dpkg-deb >/dev/null; then
     (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
     deb=$(ls "$scratch"/package/*.deb)
     dpkg-deb -c "$deb" | awk '{ print $1, $NF }' >"$scratch/contents"
-    for entry in \
-        '-rwxr-xr-x ./usr/bin/lystrel' \
-        '-rw-r--r-- ./usr/share/man/man1/lystrel.1.gz' \
-        '-rw-r--r-- ./usr/share/doc/lystrel/copyright' \
-        '-rw-r--r-- ./usr/share/doc/lystrel/changelog.gz'; do
-        grep -qxF -- "$entry" "$scratch/contents"
-    done
-    test "$(grep -c '^-' "$scratch/contents")" = 4
+    for program in "$@"; do
+        printf '%s\n' "-rwxr-xr-x ./usr/bin/$program" "-rw-r--r-- ./usr/share/man/man1/$program.1.gz"
+    done >"$scratch/files"
+    printf '%s\n' '-rw-r--r-- ./usr/share/doc/lystrel/copyright' \
+        '-rw-r--r-- ./usr/share/doc/lystrel/changelog.gz' >>"$scratch/files"
+    # The package's files are these, and no other.
+    grep '^-' "$scratch/contents" | sort >"$scratch/packed"
+    sort "$scratch/files" | cmp - "$scratch/packed"
     dpkg-deb -f "$deb" Package Version Maintainer | tr '\n' ' '
     echo
 
