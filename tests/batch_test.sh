@@ -1,10 +1,12 @@
 #!/bin/sh
-# Runs the README's recipe for converting a whole folder on a few tapes, a
-# malformed one among them, and checks the listings and the failures named.
+# Runs the README's recipe for converting a whole folder on a few tapes, TAP
+# and TZX files, malformed ones among them, and checks the listings and the
+# failures named.
 #
-#   batch_test.sh <folder of lystrel> <README.md> <folder of test tapes>
+#   batch_test.sh <folder of lystrel and tzx2tap> <README.md> <folder of test tapes>
 set -eu
-tool_dir=$1 readme=$2 tapes=$(cd "$3" && pwd)
+tool_dir=$(cd "$1" && pwd) readme=$2 tapes=$(cd "$3" && pwd)
+test -x "$tool_dir/lystrel" && test -x "$tool_dir/tzx2tap"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -14,19 +16,86 @@ recipe=$(awk '/^## Converting a whole folder/ { section = 1 }
               block { print }' "$readme")
 test -n "$recipe"
 
-mkdir -p "$scratch/tapes/deep/er" "$scratch/tapes/with space"
+# Writes the bytes given as decimal numbers.
+put_bytes() {
+    for byte; do
+        printf "\\$(printf %03o "$byte")"
+    done
+}
+# Writes the TZX image of the TAP file $1: the TZX header, a text block,
+# the first TAP block as standard speed data and the others as turbo speed
+# data, each with the bytes of the TAP block as they are.
+tzx_of_tap() {
+    tap=$1 size=$(wc -c <"$1") offset=0 block=1
+    printf 'ZXTape!\032\001\024'
+    text="made from $(basename "$tap")"
+    put_bytes 48 ${#text}
+    printf %s "$text"
+    while [ "$offset" -lt "$size" ]; do
+        # shellcheck disable=SC2046
+        set -- $(od -An -tu1 -j "$offset" -N 2 "$tap")
+        length=$(($1 + 256 * $2))
+        if [ "$block" = 1 ]; then
+            # ID 10, a pause of 1000 ms, the TAP block's length
+            put_bytes 16 232 3 "$1" "$2"
+        else
+            # ID 11: pilot, sync and bit pulses of a loader twice the ROM's
+            # speed, the pilot's length, 8 bits used in the last byte, no
+            # pause, the length in three bytes
+            put_bytes 17 60 4 78 1 111 1 172 1 88 3 151 12 8 0 0 "$1" "$2" 0
+        fi
+        tail -c "+$((offset + 3))" "$tap" | head -c "$length"
+        offset=$((offset + 2 + length)) block=$((block + 1))
+    done
+}
+
+mkdir -p "$scratch/tapes/deep/er" "$scratch/tapes/with space" "$scratch/tmp"
 cp "$tapes/guess.tap" "$scratch/tapes/"
 cp "$tapes/pattern.tap" "$scratch/tapes/deep/er/PATTERN.TAP"
 cp "$tapes/inventory.tap" "$scratch/tapes/with space/inventory.tap"
 printf '\023\000\000\003' > "$scratch/tapes/deep/bad.tap"
+# The same game as a TZX file beside its TAP file: each gets a listing.
+tzx_of_tap "$tapes/guess.tap" > "$scratch/tapes/guess.tzx"
+# A direct recording after the program is left out; the listing is whole.
+{ tzx_of_tap "$tapes/pattern.tap"; put_bytes 21 79 0 0 0 8 3 0 0 255 0 255; } \
+    > "$scratch/tapes/deep/er/PATTERN.TZX"
+# Cut inside the program's data: listed as far as it goes, as the TAP file
+# cut at the same byte is.
+tzx_of_tap "$tapes/inventory.tap" | head -c -10 > "$scratch/tapes/with space/cut.tzx"
+head -c -10 "$tapes/inventory.tap" > "$scratch/cut.tap"
+"$tool_dir/lystrel" "$scratch/cut.tap" "$scratch/cut.lst"
+# A TAP file named as a TZX file: not a TZX file, and nothing to list.
+cp "$tapes/guess.tap" "$scratch/tapes/deep/bad.tzx"
 
 cd "$scratch"
+find tapes -type f | LC_ALL=C sort > tapes-before
 status=0
-failures=$(PATH="$tool_dir:$PATH" sh -c "$recipe" 2>/dev/null) || status=$?
+failures=$(PATH="$tool_dir:$PATH" TMPDIR=$scratch/tmp sh -c "$recipe" 2>/dev/null) || status=$?
 test "$status" = 123
 
-cmp tapes/guess.bas "$tapes/guess.lst"
-cmp tapes/deep/er/PATTERN.bas "$tapes/pattern.lst"
-cmp "tapes/with space/inventory.bas" "$tapes/inventory.lst"
-test "$failures" = "tapes/deep/bad.tap: exit status 13"
-echo "converted 3 tapes; failures named: $failures"
+cmp tapes/guess.tap.bas "$tapes/guess.lst"
+cmp tapes/guess.tzx.bas "$tapes/guess.lst"
+cmp tapes/deep/er/PATTERN.TAP.bas "$tapes/pattern.lst"
+cmp tapes/deep/er/PATTERN.TZX.bas "$tapes/pattern.lst"
+cmp "tapes/with space/inventory.tap.bas" "$tapes/inventory.lst"
+cmp "tapes/with space/cut.tzx.bas" cut.lst
+test ! -s tapes/deep/bad.tap.bas
+test ! -s tapes/deep/bad.tzx.bas
+
+# Each tape's failures in the order of its steps; the tapes in any order.
+test "$(echo "$failures" | LC_ALL=C sort)" = "$(printf '%s\n' \
+    'tapes/deep/bad.tap: lystrel exit status 13' \
+    'tapes/deep/bad.tzx: lystrel exit status 13' \
+    'tapes/deep/bad.tzx: tzx2tap exit status 13' \
+    'tapes/deep/er/PATTERN.TZX: tzx2tap exit status 6' \
+    'tapes/with space/cut.tzx: tzx2tap exit status 13')"
+test "$(echo "$failures" | grep bad.tzx)" = "$(printf '%s\n' \
+    'tapes/deep/bad.tzx: tzx2tap exit status 13' \
+    'tapes/deep/bad.tzx: lystrel exit status 13')"
+
+# Nothing is left but the tapes and their listings: no TAP file of a TZX
+# file beside it, none in the temporary folder.
+find tapes -type f ! -name '*.bas' | LC_ALL=C sort | cmp - tapes-before
+test -z "$(ls tmp)"
+echo "converted 4 TAP and 4 TZX files; failures named:"
+echo "$failures"
