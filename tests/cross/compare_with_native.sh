@@ -1,56 +1,107 @@
 #!/usr/bin/env bash
-# Runs a cross-built lystrel and the native one on the same tapes and checks
-# that they behave alike, byte for byte: standard output, standard error,
-# exit status and the output file, in all three argument modes.
+# Runs the cross-built lystrel and tzx2tap and the native ones on the same
+# inputs and checks that they behave alike, byte for byte: standard output,
+# standard error, exit status and the output file, in all three argument
+# modes.
 #
-#   compare_with_native.sh NATIVE CROSS [RUNNER [ARG...]]
+#   compare_with_native.sh NATIVE_BUILD CROSS_BUILD [RUNNER [ARG...]]
 #
-# RUNNER and its arguments go before CROSS on each run of it, such as
-#   compare_with_native.sh build/lystrel build-s390x/lystrel qemu-s390x-static -L /usr/s390x-linux-gnu
-#   compare_with_native.sh build/lystrel build-win64/lystrel.exe env WINEDEBUG=-all wine
+# NATIVE_BUILD and CROSS_BUILD are build folders holding both programs
+# (PROGRAM, or PROGRAM.exe in a Windows build). RUNNER and its arguments go
+# before each cross-built program on each run of it, such as
+#   compare_with_native.sh build build-s390x qemu-s390x-static -L /usr/s390x-linux-gnu
+#   compare_with_native.sh build build-windows env WINEDEBUG=-all wine
 #
-# The tapes: those of the test suite, the example, the fuzz corpus, and
-# tapes made here that hold 0x1A and 0x0D 0x0A (the bytes a text-mode stream
-# changes) in the tape name, the other header fields and the program body,
-# a name of high bytes, truncated and malformed tapes, and bytes after the
-# data block. Then the argument-mode rules are checked on the cross build
+# lystrel's tapes: those of the test suite, the example, the fuzz corpus,
+# and tapes made here that hold 0x1A and 0x0D 0x0A (the bytes a text-mode
+# stream changes) in the tape name, the other header fields and the program
+# body, a name of high bytes, truncated and malformed tapes, and bytes after
+# the data block.
+#
+# tzx2tap's TZX files, made here too (with any of the test suite and the
+# fuzz corpus): the tapes above as standard speed blocks; turbo speed and
+# pure data blocks, up to the longest a TAP block holds and one byte more;
+# empty data blocks; every block that carries no tape data, passed over;
+# every block that TAP cannot carry and an unknown ID, left out; bad
+# signatures and odd version bytes; a tape cut at points in its header and
+# in each of its blocks; and 0x1A and 0x0D 0x0A in lengths, timings, texts
+# and data.
+#
+# Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
 # with relative file names, which a runner such as wine passes through as
-# they are. Prints each difference, the first in detail, and a summary
-# line; exits with status 1 on any difference.
+# they are. Prints each difference, the first in detail, and a summary line
+# for each program; exits with status 1 on any difference.
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "Use: $0 NATIVE CROSS [RUNNER [ARG...]]" >&2
+if [ $# -lt 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
+    echo "Use: $0 NATIVE_BUILD CROSS_BUILD [RUNNER [ARG...]] (two build folders)" >&2
     exit 2
 fi
-absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-native_name=$1 cross_name=$2
-native=$(absolute "$1")
-cross=$(absolute "$2")
+native_build=$(cd "$1" && pwd) cross_build=$(cd "$2" && pwd)
+native_build_name=$1 cross_build_name=$2
 shift 2
 runner=("$@")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
+# The program named $2 in the build folder $1: PROGRAM or PROGRAM.exe.
+program_in() {
+    local candidate
+    for candidate in "$1/$2" "$1/$2.exe"; do
+        if [ -f "$candidate" ]; then
+            echo "$candidate"
+            return
+        fi
+    done
+    echo "no $2 (nor $2.exe) in $1: build it first" >&2
+    exit 2
+}
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
-mkdir -p "$work/tapes/suite" "$work/tapes/examples" "$work/tapes/corpus" "$work/tapes/made"
-cp "$source_dir"/tests/tapes/*.tap "$work/tapes/suite/"
-cp "$source_dir"/examples/*.tap "$work/tapes/examples/"
-cp "$source_dir"/fuzz/corpus/* "$work/tapes/corpus/"
+mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut}
+# Inputs of either program, by their names' endings.
+shopt -s nullglob
+for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
+    "$source_dir"/examples/*.tap "$source_dir"/fuzz/corpus/*; do
+    case $file in
+    */tests/tapes/*.tzx) cp "$file" "$work/tzx/suite/" ;;
+    */tests/tapes/*) cp "$file" "$work/tapes/suite/" ;;
+    */examples/*) cp "$file" "$work/tapes/examples/" ;;
+    *.tzx) cp "$file" "$work/tzx/corpus/" ;;
+    *) cp "$file" "$work/tapes/corpus/" ;;
+    esac
+done
+shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
 
 # Writes the bytes to standard output.
 bytes() {
-    local pair format=
-    for pair in $*; do format+="\\x$pair"; done
-    printf "$format"
+    local pairs=($*)
+    [ ${#pairs[@]} -gt 0 ] || return 0
+    printf "$(printf '\\x%s' "${pairs[@]}")"
 }
 
 # The hex pairs of a text.
 text() { printf %s "$1" | od -An -v -tx1; }
+
+# The hex pairs of the number $1 in $2 bytes, little-endian.
+number() {
+    local value=$1 size=$2 pairs=()
+    for _ in $(seq "$size"); do
+        pairs+=("$(printf '%02x' $((value & 0xFF)))")
+        value=$((value >> 8))
+    done
+    echo "${pairs[*]}"
+}
+
+# $1 bytes: the hex pairs of $2 over and over.
+repeated() {
+    awk -v count="$1" -v pattern="$2" \
+        'BEGIN { n = split(pattern, pair, " "); for (i = 0; i < count; i++) printf "%s ", pair[i % n + 1] }'
+}
 
 # The XOR of the bytes: a block's checksum.
 checksum() {
@@ -120,9 +171,164 @@ for cut in 3 12 21 24 25 30 33 34 43; do
 done
 head -c 200 "$work/tapes/suite/pattern.tap" > "$work/tapes/made/pattern-cut-200.tap"
 
+# ---- Making TZX files.
+
+# The TZX header: the signature and the version bytes, 1.20 unless $1.
+tzx_header() { echo "$(text 'ZXTape!') 1a ${1:-01 14}"; }
+
+# A TZX file of the blocks $2 after the header, in tzx/made/; $3 replaces
+# the version bytes.
+tzx() { bytes "$(tzx_header "${3:-}") $2" > "$work/tzx/made/$1.tzx"; }
+
+# The bytes of a TAP block without its two length bytes.
+tap_data() { local pairs=($1); echo "${pairs[*]:2}"; }
+
+# A standard speed data block (10) of the TAP block $1 (length bytes and
+# data), followed by a pause of 1000 ms or of the hex pairs $2.
+standard_block() { echo "10 ${2:-e8 03} $1"; }
+
+# A turbo speed data block (11) of the data bytes $1: the ROM's timings, all
+# eight bits of the last byte used, a pause of 1000 ms, or the 15 bytes $2
+# instead; its length of three bytes is the data's own, or the hex pairs $3.
+turbo_block() {
+    local data=($1)
+    echo "11 ${2:-78 08 9b 02 df 02 57 03 ae 06 7f 1f 08 e8 03} ${3:-$(number ${#data[@]} 3)} ${data[*]}"
+}
+
+# A pure data block (14), likewise, with 7 bytes of timings, used bits and
+# pause.
+pure_block() {
+    local data=($1)
+    echo "14 ${2:-57 03 ae 06 08 e8 03} ${3:-$(number ${#data[@]} 3)} ${data[*]}"
+}
+
+# A block of ID $1 whose body is a length of $2 bytes, then the bytes $3.
+sized_block() { local body=($3); echo "$1 $(number ${#body[@]} "$2") ${body[*]}"; }
+
+# A TZX file of tzx/from-tap/ holding the TAP file $1 as standard speed
+# blocks, with the pause $2; a TAP file cut inside a block gives a TZX cut
+# inside the same block.
+tzx_of_tape() {
+    local pairs=($(od -An -v -tx1 "$1")) at=0 length blocks=
+    while [ $at -lt ${#pairs[@]} ]; do
+        length=$((0x${pairs[at]} + 0x${pairs[at + 1]:-00} * 256 + 2))
+        blocks+=" $(standard_block "${pairs[*]:at:length}" "$2")"
+        at=$((at + length))
+    done
+    bytes "$(tzx_header) $blocks" > "$work/tzx/from-tap/$(basename "$1" .tap).tzx"
+}
+for file in "$work"/tapes/suite/*.tap "$work"/tapes/examples/*.tap; do tzx_of_tape "$file" "e8 03"; done
+for name in name-1a name-crlf fields-crlf body-crlf length-crlf everything-crlf after-data bad-flag-crlf; do
+    tzx_of_tape "$work/tapes/made/$name.tap" "0d 0a"
+done
+
+hello_header=$(header_block "$(text HELLO)" "$fields")
+hello_data=$(data_block "$hello")
+hello_blocks="$(standard_block "$hello_header") $(standard_block "$hello_data" "00 00")"
+crlf_header=$(header_block "0d 0a 1a 0d 0a" "$crlf_fields")
+crlf_data=$(data_block "$ctrl_body")
+crlf_timings="0d 0a 1a 0d 0a 1a 0d 0a 1a 0d 0a 1a 08 0d 0a"
+text_crlf="$(text LINE) 0d 0a $(text 'END OF') 1a $(text TEXT) 0d"
+# Lengths whose bytes are 0x0D 0x0A and 0x1A: 2573 is stored as 0D 0A,
+# 3354 as 1A 0D, 26 as 1A.
+data_2573=$(repeated 2573 "ff 0d 0a 1a 00")
+data_3354=$(repeated 3354 "0d 0a 1a")
+
+# The header alone, and odd version bytes (1.21, 1.20 swapped as 10.01,
+# and versions of the bytes a text-mode stream changes).
+tzx no-blocks ""
+tzx version-1.21 "$hello_blocks" "01 15"
+tzx version-10.01 "$hello_blocks" "0a 01"
+tzx version-crlf "$hello_blocks" "0d 0a"
+tzx version-1a "$hello_blocks" "1a 1a"
+tzx version-0.0 "$hello_blocks" "00 00"
+
+# Not a TZX: a TAP file, a signature that differs in a letter or in its
+# last byte (0x0D or 0x0A where 0x1A belongs), and one that stops short.
+bytes "$hello_header $hello_data" > "$work/tzx/made/bad-signature-tap.tzx"
+bytes "$(text ZXTape?) 1a 01 14 $hello_blocks" > "$work/tzx/made/bad-signature-letter.tzx"
+bytes "$(text zxtape!) 1a 01 14 $hello_blocks" > "$work/tzx/made/bad-signature-case.tzx"
+bytes "$(text ZXTape!) 0d 0a 01 14 $hello_blocks" > "$work/tzx/made/bad-signature-crlf.tzx"
+bytes "$(text ZXTape!) 0a 01 14 $hello_blocks" > "$work/tzx/made/bad-signature-lf.tzx"
+bytes "$(text ZXTa)" > "$work/tzx/made/bad-signature-short.tzx"
+: > "$work/tzx/made/bad-signature-empty.tzx"
+
+# Data blocks kept: standard speed with pauses of 0x0D 0x0A and 0x1A;
+# turbo and pure data, also with timings of those bytes and lengths of
+# 26, 2573 and 3354; empty data blocks of each ID.
+tzx standard-pauses "$(standard_block "$crlf_header" "0d 0a") $(standard_block "$crlf_data" "1a 00")
+                     $(standard_block "$(data_block "$long_body")" "0a 0d")"
+tzx turbo "$(turbo_block "$(tap_data "$hello_header")") $(turbo_block "$(tap_data "$hello_data")")"
+tzx turbo-crlf "$(turbo_block "$(tap_data "$crlf_header")" "$crlf_timings")
+                $(turbo_block "$(tap_data "$crlf_data")" "$crlf_timings")
+                $(turbo_block "$(repeated 26 "0d 0a")") $(turbo_block "$data_2573") $(turbo_block "$data_3354")"
+tzx pure "$(pure_block "$(tap_data "$hello_header")") $(pure_block "$(tap_data "$hello_data")")"
+tzx pure-crlf "$(pure_block "$(tap_data "$crlf_header")" "0d 0a 1a 0d 0a 0d 0a")
+               $(pure_block "$(tap_data "$crlf_data")" "1a 0d 0a 1a 07 1a 00")
+               $(pure_block "$(repeated 26 "1a")") $(pure_block "$data_3354") $(pure_block "$data_2573")"
+tzx mixed-speeds "$(standard_block "$hello_header") $(turbo_block "$(tap_data "$hello_data")")
+                  $(pure_block "$(tap_data "$crlf_header")") $(standard_block "$crlf_data")"
+tzx empty-data "10 e8 03 00 00 $(turbo_block "") $(pure_block "") $hello_blocks"
+
+# Passed over: a block of each kind that carries no tape data, between
+# data blocks, some with 0x0D 0x0A and 0x1A in their lengths and texts.
+archive_info="03 00 $(sized_block "" 1 "$(text 'A GAME')") 01 $(sized_block "" 1 "$text_crlf") ff 0d $(repeated 13 "0d 0a")"
+tzx passed-text "$(sized_block 30 1 "$text_crlf") $hello_blocks $(sized_block 30 1 "$(repeated 26 "1a 0d 0a")")"
+tzx passed-groups "$(sized_block 21 1 "$(text 'SIDE A') 0d 0a") $hello_blocks 22
+                   $(sized_block 21 1 "") $(sized_block 21 1 "$(repeated 255 "0d 0a 1a")") 22"
+tzx passed-archive-info "$(sized_block 32 2 "$archive_info") $hello_blocks $(sized_block 32 2 "$data_2573")"
+tzx passed-pauses "20 00 00 $(standard_block "$hello_header") 20 0d 0a 20 1a 00 $(standard_block "$hello_data")"
+tzx passed-glue "$hello_blocks 5a $(text XTape!) 1a 01 14 $hello_blocks 5a $(text XTape!) 1a 0d 0a"
+tzx passed-calls "26 02 00 01 00 0d 0a $hello_blocks 27 23 fe ff 24 1a 00 $hello_blocks 25
+                  28 05 00 01 01 00 01 $(text A) 27"
+tzx passed-others "12 78 08 7f 1f 13 02 9b 02 df 02 $hello_blocks 2a 00 00 00 00 2b 01 00 00 00 01
+                   31 0a $(sized_block "" 1 "$text_crlf") 33 02 00 00 00 00 03 1a 34 $(repeated 8 "0d 0a")
+                   35 $(text 'CUSTOM INFO 1a0d') $(sized_block "" 4 "$data_2573") 5a $(repeated 9 1a)
+                   $(standard_block "$crlf_data")"
+tzx passed-loops-and-jumps-not-followed "24 03 00 $(standard_block "$hello_header") 25 23 ff ff
+                                         $(standard_block "$hello_data") 23 02 00 $hello_blocks"
+
+# Left out: each block that TAP cannot carry and an unknown ID, between data
+# blocks, and the longest turbo and pure data blocks a TAP block holds
+# against those one byte longer.
+direct_recording="15 4f 00 e8 03 08 $(number 2573 3) $data_2573"
+tzx left-out-direct "$direct_recording $hello_blocks 15 4f 00 00 00 04 1a 00 00 $(repeated 26 "0d 0a")"
+tzx left-out-c64 "$(sized_block 16 4 "$(repeated 40 "0d 0a")") $hello_blocks $(sized_block 17 4 "$data_3354")"
+tzx left-out-csw "$(standard_block "$hello_header") $(sized_block 18 4 "$data_2573") $(standard_block "$hello_data")"
+tzx left-out-generalized "$hello_blocks $(sized_block 19 4 "$(repeated 26 "1a")") $(sized_block 19 4 "")"
+tzx left-out-snapshot "40 00 $(number 2573 3) $data_2573 $hello_blocks 40 01 1a 00 00 $(repeated 26 "0d")"
+tzx left-out-unknown-id "$(sized_block 4b 4 "$data_2573") $hello_blocks $(sized_block 0d 4 "0a 1a") $(sized_block 1a 4 "")
+                         $(sized_block ff 4 "$(repeated 26 "0d 0a")") $(standard_block "$crlf_data")"
+tzx left-out-each "$direct_recording $(sized_block 16 4 "00") $(sized_block 17 4 "00") $(sized_block 18 4 "00")
+                   $(sized_block 19 4 "00") 40 00 01 00 00 00 $(sized_block 4b 4 "00") $hello_blocks"
+for size in 65535 65536; do
+    data=$(repeated $size "0d 0a 1a ff 00")
+    tzx turbo-$size "$(turbo_block "$data") $hello_blocks"
+    tzx pure-$size "$hello_blocks $(pure_block "$data" "0d 0a 1a 0d 08 0d 0a")"
+done
+tzx turbo-0x1a0d0a-bytes "$(turbo_block "$(repeated 26 00)" "" "0a 0d 1a") $hello_blocks"
+
+# Cut: a tape of every kind of block, cut inside its signature and its
+# version bytes, after the header, and in each block after its ID, after
+# two and four bytes, a byte before its end and at its end.
+cut_blocks=("$(standard_block "$crlf_header" "0d 0a")" "$(sized_block 30 1 "$text_crlf")"
+            "$(turbo_block "$(tap_data "$crlf_data")" "$crlf_timings")" "$(sized_block 18 4 "$(repeated 26 "0d 0a")")"
+            "$(sized_block 21 1 "$(text GROUP)")" "22" "$(pure_block "$(tap_data "$hello_data")")"
+            "$(sized_block 32 2 "$archive_info")" "$(standard_block "$crlf_data" "1a 00")")
+bytes "$(tzx_header) ${cut_blocks[*]}" > "$scratch/whole.tzx"
+cuts=(0 4 7 8 9)
+at=10
+for block in "${cut_blocks[@]}"; do
+    pairs=($block)
+    cuts+=($((at + 1)) $((at + 2)) $((at + 4)) $((at + ${#pairs[@]} - 1)) $((at + ${#pairs[@]})))
+    at=$((at + ${#pairs[@]}))
+done
+for cut in "${cuts[@]}"; do
+    [ -e "$work/tzx/cut/cut-$cut.tzx" ] || head -c "$cut" "$scratch/whole.tzx" > "$work/tzx/cut/cut-$cut.tzx"
+done
+
 # ---- Running and comparing.
 
-outputs=(out.bas new.bas third.bas)   # the output files looked at after each run
 passed=0 failed=0 runner_retries=0
 
 # Runs one build in the work folder and keeps what it did in the folder $1:
@@ -131,10 +337,9 @@ passed=0 failed=0 runner_retries=0
 run_build() {
     local result=$1 input=$2 status=0 name
     shift 2
-    rm -rf "$result" "$work/nodir"
+    rm -rf "$result" "$work/nodir" "${outputs[@]/#/$work/}"
     mkdir -p "$result"
-    for name in "${outputs[@]}"; do rm -f "$work/$name"; done
-    if [ -n "${old_output:-}" ]; then printf %s "$old_output" > "$work/out.bas"; fi
+    if [ -n "${old_output:-}" ]; then printf %s "$old_output" > "$work/${outputs[0]}"; fi
     (cd "$work" && "$@" < "$input" > "$result/stdout" 2> "$result/stderr") || status=$?
     echo "$status" > "$result/status"
     for name in "${outputs[@]}"; do
@@ -152,16 +357,16 @@ show_difference() {
 # Compares the results kept in folders $1 and $2 for the case named $3:
 # names the parts that differ, and shows the first difference of the run.
 compare() {
-    local expected=$1 actual=$2 what=$3 part differing=()
+    local expected=$1 actual=$2 what="$program: $3" part differing=()
+    if diff -r -q "$expected" "$actual" > /dev/null; then
+        passed=$((passed + 1))
+        return
+    fi
     for part in status stdout stderr $(for name in "${outputs[@]}"; do echo "file-$name no-$name"; done); do
         if [ -e "$expected/$part" ] || [ -e "$actual/$part" ]; then
             cmp -s "$expected/$part" "$actual/$part" 2>/dev/null || differing+=("$part")
         fi
     done
-    if [ ${#differing[@]} -eq 0 ]; then
-        passed=$((passed + 1))
-        return
-    fi
     failed=$((failed + 1))
     echo "FAIL $what: ${differing[*]}"
     [ $failed -eq 1 ] || return 0
@@ -183,33 +388,20 @@ both() {
     compare "$scratch/native" "$scratch/cross" "$what"
 }
 
-# Runs the cross build into $scratch/cross. The tool's status 1 always comes
-# with the usage text on standard output, so a status 1 with nothing there
-# is the runner failing to start the program (wine does, very rarely, under
-# load): such a run is made again, at most twice, and counted.
+# Runs the cross build into $scratch/cross. Each program's status 1 always
+# comes with its usage text on standard output, so a status 1 with nothing
+# there is the runner failing to start the program (wine does, very rarely,
+# under load): such a run is made again, at most twice, and counted.
 run_cross() {
-    local input=$1 attempt
+    local input=$1 attempt status
     shift
     for attempt in 1 2 3; do
         run_build "$scratch/cross" "$input" "${runner[@]}" "$cross" "$@"
-        [ "$(cat "$scratch/cross/status")" = 1 ] && [ ! -s "$scratch/cross/stdout" ] || return 0
+        read -r status < "$scratch/cross/status"
+        [ "$status" = 1 ] && [ ! -s "$scratch/cross/stdout" ] || return 0
         [ $attempt -eq 3 ] || runner_retries=$((runner_retries + 1))
     done
 }
-
-# Let the runner do any set-up of its own first (wine makes its prefix on
-# its first run), so that it shows in no case.
-(cd "$work" && "${runner[@]}" "$cross" tapes/examples/hello.tap) > /dev/null 2>&1 || true
-
-tapes=$(cd "$work" && ls tapes/*/*)
-for tape in $tapes; do
-    both "standard input to standard output: $tape" "$work/$tape"
-    both "file to standard output: $tape" /dev/null "$tape"
-    both "file to file: $tape" /dev/null "$tape" out.bas
-done
-old_output=$(printf 'an older and much longer listing\n%.0s' $(seq 40))
-both "file to an existing file, written over: tapes/examples/hello.tap" /dev/null tapes/examples/hello.tap out.bas
-old_output=
 
 # The argument-mode rules, checked on the cross build against their fixed
 # outcomes as well as against the native build.
@@ -226,15 +418,46 @@ rule() {
     both "$1" /dev/null "${@:2}"
     compare "$scratch/expected" "$scratch/cross" "$1 (fixed outcome)"
 }
-expect 1 $'Use: lystrel [<input.tap> [<output.bas]]\n' ""
-rule "three arguments: usage on standard output, no file opened" tapes/examples/hello.tap new.bas third.bas
-expect 2 "" $'Cannot open input file: missing.tap\n'
-rule "a missing input leaves the output file uncreated" missing.tap out.bas
-expect 2 "" $'Cannot open input file: -h\n'
-rule "a name starting with a hyphen is a file name" -h
-expect 3 "" $'Cannot open output file: nodir/out.bas\n'
-rule "an output in a missing folder cannot be opened" tapes/examples/hello.tap nodir/out.bas
 
-[ $runner_retries -eq 0 ] || echo "the runner failed to start the program $runner_retries times; those runs were made again"
-echo "$cross_name${runner[*]:+ (run by ${runner[*]})} against $native_name: $passed passed, $failed failed"
+# Compares the program $1 of both builds on the inputs in the work folder's
+# folder $2, whose names end in .$3, writing files whose names end in .$4;
+# $5 is an input that it converts whole, $6 its usage line.
+compare_program() {
+    program=$1
+    local inputs=$2 input_ending=$3 output_ending=$4 example=$5 usage=$6 input
+    local first_passed=$passed first_failed=$failed
+    native=$(program_in "$native_build" "$program")
+    cross=$(program_in "$cross_build" "$program")
+    outputs=("out.$output_ending" "new.$output_ending" "third.$output_ending")
+
+    # Let the runner do any set-up of its own first (wine makes its prefix
+    # on its first run), so that it shows in no case.
+    (cd "$work" && "${runner[@]}" "$cross" "$example") > /dev/null 2>&1 || true
+
+    for input in $(cd "$work" && ls "$inputs"/*/*); do
+        both "standard input to standard output: $input" "$work/$input"
+        both "file to standard output: $input" /dev/null "$input"
+        both "file to file: $input" /dev/null "$input" "${outputs[0]}"
+    done
+    old_output=$(printf 'an older and much longer output file\n%.0s' $(seq 40))
+    both "file to an existing file, written over: $example" /dev/null "$example" "${outputs[0]}"
+    old_output=
+
+    expect 1 "$usage"$'\n' ""
+    rule "three arguments: usage on standard output, no file opened" "$example" "${outputs[1]}" "${outputs[2]}"
+    expect 2 "" "Cannot open input file: missing.$input_ending"$'\n'
+    rule "a missing input leaves the output file uncreated" "missing.$input_ending" "${outputs[0]}"
+    expect 2 "" $'Cannot open input file: -h\n'
+    rule "a name starting with a hyphen is a file name" -h
+    expect 3 "" "Cannot open output file: nodir/${outputs[0]}"$'\n'
+    rule "an output in a missing folder cannot be opened" "$example" "nodir/${outputs[0]}"
+
+    echo "${cross#"$cross_build"/}${runner[*]:+ (run by ${runner[*]})} of $cross_build_name against" \
+        "$native_build_name: $((passed - first_passed)) passed, $((failed - first_failed)) failed"
+}
+
+compare_program lystrel tapes tap bas tapes/examples/hello.tap 'Use: lystrel [<input.tap> [<output.bas]]'
+compare_program tzx2tap tzx tzx tap tzx/from-tap/hello.tzx 'Use: tzx2tap [<input.tzx> [<output.tap>]]'
+
+[ $runner_retries -eq 0 ] || echo "the runner failed to start a program $runner_retries times; those runs were made again"
 [ $failed -eq 0 ]
