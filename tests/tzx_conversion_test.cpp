@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -388,17 +387,6 @@ TEST(TzxCut, AtEveryPointKeepsTheWholeBlocksAndTheDataThere)
 
 // Every test tape, as a TZX image of standard speed blocks with blocks of
 // no tape data around them, gives back the TAP image byte for byte.
-std::vector<std::string> tape_names()
-{
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(TAPES_DIR)) {
-        if (entry.path().extension() == ".tap")
-            names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class TapeAsTzx : public testing::TestWithParam<std::string> {};
 
 TEST_P(TapeAsTzx, GivesBackTheTapImage)
@@ -412,7 +400,7 @@ TEST_P(TapeAsTzx, GivesBackTheTapImage)
     EXPECT_EQ(run.messages, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Zmakebas, TapeAsTzx, testing::ValuesIn(tape_names()),
+INSTANTIATE_TEST_SUITE_P(Zmakebas, TapeAsTzx, testing::ValuesIn(file_stems(TAPES_DIR, ".tap")),
                          [](testing::TestParamInfo<std::string> const& tape) { return tape.param; });
 
 } // namespace
