@@ -18,7 +18,6 @@
 #include "case_name.hpp"
 #include "tape_bytes.hpp"
 #include "test_files.hpp"
-#include "tzx/tzx_to_tap.hpp"
 #include "tzx_bytes.hpp"
 
 namespace {
@@ -31,14 +30,7 @@ struct Program {
 };
 
 Program const lystrel{LYSTREL_BINARY, [](std::string const& tape) { return convert_in_memory(tape).listing; }};
-// The conversion's lines on standard error are the program's to test, not
-// this model's.
-Program const tzx2tap{TZX2TAP_BINARY, [](std::string const& tzx) {
-                          testing::internal::CaptureStderr();
-                          std::string tap = convert_in_memory(tzx, convert_tzx).listing;
-                          testing::internal::GetCapturedStderr();
-                          return tap;
-                      }};
+Program const tzx2tap{TZX2TAP_BINARY, [](std::string const& tzx) { return convert_tzx_in_memory(tzx).tap; }};
 
 std::string const good_tape = program_tape(bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x48, 0x22, 0x0D}));
 std::string const good_listing = preamble("TEST") + "   10 PRINT \"H\"\n";

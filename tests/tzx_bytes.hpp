@@ -1,18 +1,54 @@
-// Building TZX tape images block by block, for the tests of tzx2tap. Each
-// builder writes one whole block, its ID first, with its length fields
-// counting what follows them; a `..._header` builder writes a data block's
-// bytes up to its data, stating any length, so that a test can give it
-// fewer data bytes than it states. Every number is little-endian.
+// Building TZX tape images block by block, for the tests of tzx2tap, and
+// converting them in memory. Each builder writes one whole block, its ID
+// first, with its length fields counting what follows them; a `..._header`
+// builder writes a data block's bytes up to its data, stating any length,
+// so that a test can give it fewer data bytes than it states. Every number
+// is little-endian.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "memory_streams.hpp"
 #include "tape_bytes.hpp"
+#include "tzx/tzx_to_tap.hpp"
+
+// A run of tzx2tap's conversion.
+struct TzxRun {
+    std::string tap;
+    int status;
+    std::string messages; // what the conversion wrote to standard error
+    long bytes_read;
+};
+
+// Runs `conversion`, a call that returns the Conversion of a run of
+// convert_tzx, catching its lines on standard error with GoogleTest's
+// capture of the stream.
+template <class Run>
+TzxRun with_messages(Run conversion)
+{
+    testing::internal::CaptureStderr();
+    Conversion result = conversion();
+    std::string messages = testing::internal::GetCapturedStderr();
+    return {std::move(result.listing), result.status, std::move(messages), result.bytes_read};
+}
+
+inline TzxRun convert_tzx_in_memory(std::string const& tzx)
+{
+    return with_messages([&] { return convert_in_memory(tzx, convert_tzx); });
+}
+
+inline TzxRun convert_tzx_from(std::FILE* in)
+{
+    return with_messages([&] { return run_conversion(in, convert_tzx); });
+}
 
 // `value` as a little-endian number of `size` bytes.
 inline std::string little_endian(long long value, int size)

@@ -9,27 +9,10 @@
 #include <vector>
 
 #include "case_name.hpp"
-#include "memory_streams.hpp"
 #include "test_files.hpp"
-#include "tzx/tzx_to_tap.hpp"
 #include "tzx_bytes.hpp"
 
 namespace {
-
-struct TzxRun {
-    std::string tap;
-    int status;
-    std::string messages; // what the conversion wrote to standard error
-    long bytes_read;
-};
-
-TzxRun convert_tzx_in_memory(std::string const& tzx)
-{
-    testing::internal::CaptureStderr();
-    Conversion result = convert_in_memory(tzx, convert_tzx);
-    std::string messages = testing::internal::GetCapturedStderr();
-    return {std::move(result.listing), result.status, std::move(messages), result.bytes_read};
-}
 
 // Data bytes that hold block IDs, so that a block read from a wrong offset
 // shows in the TAP, and a wrong checksum, which is kept.
