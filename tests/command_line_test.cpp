@@ -80,10 +80,10 @@ struct ModeCase {
     // Files of the work folder after the run: their contents, or nullopt
     // where the file must not exist.
     std::vector<std::pair<std::string, std::optional<std::string>>> files;
-    Program const* program = &lystrel;
+    Program const* program = &lystrel; // the program the case runs
 };
 
-// Runs the built tool in a fresh work folder of sample files.
+// Runs a built program in a fresh work folder of sample files.
 class ToolRun : public testing::Test {
 protected:
     void SetUp() override
@@ -102,7 +102,8 @@ protected:
         write_file(work + "/-x.tzx", good_tzx);
         write_file(work + "/big.tzx", big_tzx);
         write_file(work + "/left-out.tzx", left_out_tzx);
-        write_file(work + "/big-left-out.tzx", tzx_image(block_of_length(0x4B, "k")) + big_tzx.substr(10));
+        write_file(work + "/big-left-out.tzx",
+                   tzx_image(block_of_length(0x4B, "k")) + big_tzx.substr(tzx_header().size()));
         write_file(work + "/cut.tzx", cut_tzx);
         write_file(work + "/cut-header.tzx", tzx_header().substr(0, 9));
         write_file(work + "/empty.tzx", tzx_header());
@@ -274,7 +275,7 @@ struct FailureCase {
     int status;
     std::string err;
     Left left;
-    Program const* program = &lystrel;
+    Program const* program = &lystrel; // the program the case runs
 };
 
 // The bytes that the traced reads delivered before the first injected
