@@ -34,10 +34,10 @@ check_cxx_symbol_exists(fopencookie cstdio LYSTREL_HAVE_FOPENCOOKIE)
 check_cxx_symbol_exists(fork "unistd.h;sys/wait.h" LYSTREL_HAVE_FORK)
 
 # The tests' runner of a conversion on memory streams, which the fuzz
-# target shares.
+# targets share.
 add_library(lystrel_memory_streams INTERFACE)
 target_include_directories(lystrel_memory_streams INTERFACE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert)
+target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert tzx2tap_convert)
 if(LYSTREL_HAVE_FMEMOPEN AND LYSTREL_HAVE_OPEN_MEMSTREAM)
   target_compile_definitions(lystrel_memory_streams INTERFACE LYSTREL_HAVE_MEMORY_STREAMS=1)
 endif()

@@ -7,12 +7,11 @@
 // process on purpose, and those paths have tests of their own.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "convert/tape_header.hpp"
 #include "memory_streams.hpp"
+#include "property_check.hpp"
 
 namespace {
 
@@ -53,14 +52,6 @@ bool is_number_field(std::string const& line)
         value = value * 10 + (line[at] - '0');
     }
     return negative ? value == 1 : value <= 65535;
-}
-
-void check(bool property, char const* what)
-{
-    if (!property) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The built tool run as a command: argument modes, messages, exit statuses
-// and the files each mode opens, creates, truncates or leaves alone.
+// The built programs run as commands: argument modes, messages, exit
+// statuses and the files each mode opens, creates, truncates or leaves
+// alone.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,19 @@
 #include "case_name.hpp"
 #include "tape_bytes.hpp"
 #include "test_files.hpp"
+#include "tzx_bytes.hpp"
 
 namespace {
+
+// A built program, and its conversion run in memory, which tells what a
+// run of the program writes.
+struct Program {
+    char const* binary;
+    std::string (*written)(std::string const& input);
+};
+
+Program const lystrel{LYSTREL_BINARY, [](std::string const& tape) { return convert_in_memory(tape).listing; }};
+Program const tzx2tap{TZX2TAP_BINARY, [](std::string const& tzx) { return convert_tzx_in_memory(tzx).tap; }};
 
 std::string const good_tape = program_tape(bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x48, 0x22, 0x0D}));
 std::string const good_listing = preamble("TEST") + "   10 PRINT \"H\"\n";
@@ -36,6 +48,22 @@ std::string const big_tape = [] {
     return program_tape(program);
 }();
 
+// good.tap and big.tap as TZX images, among blocks that carry no tape data.
+std::string const good_tzx = tzx_from_tap(good_tape, text_description("side A") + pause_or_stop(500));
+std::string const big_tzx = tzx_from_tap(big_tape, group_start("big") + group_end());
+// A tape whose blocks TAP has no form for: one of each kind of line.
+std::string const left_out_tzx =
+    tzx_image(direct_recording("\x55\xAA") + standard_speed_data("kept") +
+              turbo_speed_data(std::string(70000, '\x11')) + block_of_length(0x4B, "k"));
+std::string const left_out_lines = "Block 1 left out: ID 15, a direct recording, has no TAP form\n"
+                                   "Block 3 left out: ID 11, turbo speed data of 70000 bytes, "
+                                   "is longer than a TAP block can be\n"
+                                   "Block 4 left out: ID 4B is not a block of TZX 1.20\n";
+// good.tzx, then turbo speed data cut after three of its 100 bytes.
+std::string const cut_tzx = good_tzx + turbo_speed_header(100) + "abc";
+std::string const cut_tap = good_tape + bytes({100, 0}) + "abc";
+char const cut_line[] = "Input ends inside block 7 (ID 11)\n";
+
 struct Outcome {
     int status;
     std::string out;
@@ -52,9 +80,10 @@ struct ModeCase {
     // Files of the work folder after the run: their contents, or nullopt
     // where the file must not exist.
     std::vector<std::pair<std::string, std::optional<std::string>>> files;
+    Program const* program = &lystrel; // the program the case runs
 };
 
-// Runs the built tool in a fresh work folder of sample files.
+// Runs a built program in a fresh work folder of sample files.
 class ToolRun : public testing::Test {
 protected:
     void SetUp() override
@@ -69,15 +98,28 @@ protected:
         write_file(work + "/old.bas", old_listing);
         write_file(work + "/big.tap", big_tape);
         write_file(work + "/out.bas", old_listing);
+        write_file(work + "/good.tzx", good_tzx);
+        write_file(work + "/-x.tzx", good_tzx);
+        write_file(work + "/big.tzx", big_tzx);
+        write_file(work + "/left-out.tzx", left_out_tzx);
+        write_file(work + "/big-left-out.tzx",
+                   tzx_image(block_of_length(0x4B, "k")) + big_tzx.substr(tzx_header().size()));
+        write_file(work + "/cut.tzx", cut_tzx);
+        write_file(work + "/cut-header.tzx", tzx_header().substr(0, 9));
+        write_file(work + "/empty.tzx", tzx_header());
+        write_file(work + "/short.tzx", "ZXTape");
+        write_file(work + "/old.tap", old_listing);
+        write_file(work + "/out.tap", old_listing);
     }
 
     void TearDown() override { std::filesystem::remove_all(work); }
 
-    // Runs the tool in the work folder, its standard output and error
-    // captured in files of the work folder unless standard output is sent
-    // to `stdout_file`. A non-empty `wrapper` is a command that the tool's
-    // own command line is appended to: strace, or a shell.
-    Outcome run(std::vector<std::string> const& args, char const* stdin_file,
+    // Runs the program `binary` in the work folder, its standard output
+    // and error captured in files of the work folder unless standard
+    // output is sent to `stdout_file`. A non-empty `wrapper` is a command
+    // that the program's own command line is appended to: strace, or a
+    // shell.
+    Outcome run(char const* binary, std::vector<std::string> const& args, char const* stdin_file,
                 char const* stdout_file = nullptr, std::vector<std::string> const& wrapper = {}) const
     {
         std::string const out_path = stdout_file ? stdout_file : work + "/" + captured_stdout;
@@ -96,7 +138,7 @@ protected:
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
                 _exit(126);
             std::vector<std::string> command = wrapper;
-            command.push_back(LYSTREL_BINARY);
+            command.push_back(binary);
             command.insert(command.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (auto& word : command)
@@ -119,7 +161,7 @@ class CommandLine : public ToolRun, public testing::WithParamInterface<ModeCase>
 TEST_P(CommandLine, SelectsStreamsAndReportsOutcome)
 {
     auto const& c = GetParam();
-    auto const outcome = run(c.args, c.stdin_file);
+    auto const outcome = run(c.program->binary, c.args, c.stdin_file);
     EXPECT_EQ(outcome.status, c.status) << c.what;
     EXPECT_EQ(outcome.out, c.out) << c.what;
     EXPECT_EQ(outcome.err, c.err) << c.what;
@@ -156,7 +198,54 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"a header error leaves the output file empty", {"badheader.tap", "old.bas"}, no_input, 13,
                  "", "Input file format error, expected: 13, actual: 14\n", {{"old.bas", ""}}},
         ModeCase{"a data flag error leaves the preamble", {"badflag.tap", "old.bas"}, no_input, 13, "",
-                 "Input file format error, expected: FF, actual: 00\n", {{"old.bas", preamble("TEST")}}}),
+                 "Input file format error, expected: FF, actual: 00\n", {{"old.bas", preamble("TEST")}}},
+        ModeCase{"a TZX image is not a tape it reads", {"good.tzx", "old.bas"}, no_input, 13, "",
+                 "Input file format error, expected: 13, actual: 5A\n", {{"old.bas", ""}}}),
+    CaseName());
+
+char const tzx2tap_usage[] = "Use: tzx2tap [<input.tzx> [<output.tap>]]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tzx2tapModes, CommandLine,
+    testing::Values(
+        ModeCase{"standard input to standard output", {}, "good.tzx", 0, good_tape, "", {}, &tzx2tap},
+        ModeCase{"empty standard input", {}, no_input, 13, "",
+                 "Input file format error, expected: 5A, actual: FFFFFFFF\n", {}, &tzx2tap},
+        ModeCase{"named input to standard output", {"good.tzx"}, no_input, 0, good_tape, "", {}, &tzx2tap},
+        ModeCase{"a name starting with a hyphen is a file", {"-x.tzx"}, no_input, 0, good_tape, "", {},
+                 &tzx2tap},
+        ModeCase{"named input to a new file", {"good.tzx", "new.tap"}, no_input, 0, "", "",
+                 {{"new.tap", good_tape}}, &tzx2tap},
+        ModeCase{"an existing output file is truncated", {"good.tzx", "old.tap"}, no_input, 0, "", "",
+                 {{"old.tap", good_tape}}, &tzx2tap},
+        ModeCase{"a missing input leaves the output alone", {"missing.tzx", "old.tap"}, no_input, 2, "",
+                 "Cannot open input file: missing.tzx\n", {{"old.tap", old_listing}}, &tzx2tap},
+        ModeCase{"a missing input creates no output", {"missing.tzx", "new.tap"}, no_input, 2, "",
+                 "Cannot open input file: missing.tzx\n", {{"new.tap", std::nullopt}}, &tzx2tap},
+        ModeCase{"-h is an input file name", {"-h"}, "good.tzx", 2, "", "Cannot open input file: -h\n", {},
+                 &tzx2tap},
+        ModeCase{"- is an input file name, not standard input", {"-"}, "good.tzx", 2, "",
+                 "Cannot open input file: -\n", {}, &tzx2tap},
+        ModeCase{"an output in a missing folder", {"good.tzx", "nodir/out.tap"}, no_input, 3, "",
+                 "Cannot open output file: nodir/out.tap\n", {}, &tzx2tap},
+        ModeCase{"three names: usage, and no file is opened", {"good.tzx", "new.tap", "third.tap"}, no_input, 1,
+                 tzx2tap_usage, "", {{"new.tap", std::nullopt}, {"third.tap", std::nullopt}}, &tzx2tap},
+        ModeCase{"a TAP image is not a TZX image: the output file left empty", {"good.tap", "old.tap"},
+                 no_input, 13, "", "Input file format error, expected: 5A, actual: 13\n", {{"old.tap", ""}},
+                 &tzx2tap},
+        ModeCase{"a signature cut short: nothing written", {"short.tzx"}, no_input, 13, "",
+                 "Input file format error, expected: 21, actual: FFFFFFFF\n", {}, &tzx2tap},
+        ModeCase{"a header with no blocks: an empty TAP", {"empty.tzx", "old.tap"}, no_input, 0, "", "",
+                 {{"old.tap", ""}}, &tzx2tap},
+        ModeCase{"a header cut inside its version", {"cut-header.tzx", "old.tap"}, no_input, 13, "",
+                 "Input ends inside the TZX header\n", {{"old.tap", ""}}, &tzx2tap},
+        ModeCase{"blocks left out: one line each, status 6", {"left-out.tzx"}, no_input, 6, tap_block("kept"),
+                 left_out_lines, {}, &tzx2tap},
+        ModeCase{"blocks left out, from standard input", {}, "left-out.tzx", 6, tap_block("kept"),
+                 left_out_lines, {}, &tzx2tap},
+        ModeCase{"a cut tape: the whole blocks and the data there", {"cut.tzx", "old.tap"}, no_input, 13, "",
+                 cut_line, {{"old.tap", cut_tap}}, &tzx2tap},
+        ModeCase{"a cut tape from standard input", {}, "cut.tzx", 13, cut_tap, cut_line, {}, &tzx2tap}),
     CaseName());
 
 // A failure made to happen by strace: `syscall` on the file `traced` of the
@@ -168,13 +257,13 @@ struct Fault {
     char const* injection;
 };
 
-// What the run must leave of the listing of big.tap.
+// What the run must leave of what the program writes of its input.
 enum class Left {
     nothing,
-    cut_on_stdout,   // the listing of the bytes read before the failure
-    cut_in_out_bas,
-    whole_in_out_bas,
-    unchecked,       // a failed write loses what the C library had buffered
+    cut_on_stdout,        // what it writes of the bytes read before the failure
+    cut_in_output_file,
+    whole_in_output_file,
+    unchecked,            // a failed write loses what the C library had buffered
 };
 
 struct FailureCase {
@@ -186,6 +275,7 @@ struct FailureCase {
     int status;
     std::string err;
     Left left;
+    Program const* program = &lystrel; // the program the case runs
 };
 
 // The bytes that the traced reads delivered before the first injected
@@ -222,14 +312,13 @@ TEST_P(StreamFailure, IsReportedWithItsOwnStatus)
                   "-P", work + "/" + c.fault->traced, "-e", std::string("trace=") + c.fault->syscall,
                   "-e", std::string("inject=") + c.fault->syscall + ":" + c.fault->injection};
     }
-    auto const outcome = run(c.args, c.stdin_file, c.stdout_file, strace);
+    auto const outcome = run(c.program->binary, c.args, c.stdin_file, c.stdout_file, strace);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.err, c.err);
 
     std::string const trace = read_file(trace_path).value_or("");
-    auto const cut = [&] {
-        return convert_in_memory(big_tape.substr(0, bytes_delivered_before_failure(trace))).listing;
-    };
+    std::string const input = read_file(work + "/" + (c.args.empty() ? c.stdin_file : c.args[0])).value_or("");
+    auto const cut = [&] { return c.program->written(input.substr(0, bytes_delivered_before_failure(trace))); };
     switch (c.left) {
     case Left::nothing:
         EXPECT_EQ(outcome.out, "");
@@ -237,11 +326,11 @@ TEST_P(StreamFailure, IsReportedWithItsOwnStatus)
     case Left::cut_on_stdout:
         EXPECT_EQ(outcome.out, cut());
         break;
-    case Left::cut_in_out_bas:
-        EXPECT_EQ(read_file(work + "/out.bas"), cut());
+    case Left::cut_in_output_file:
+        EXPECT_EQ(read_file(work + "/" + c.args.at(1)), cut());
         break;
-    case Left::whole_in_out_bas:
-        EXPECT_EQ(read_file(work + "/out.bas"), convert_in_memory(big_tape).listing);
+    case Left::whole_in_output_file:
+        EXPECT_EQ(read_file(work + "/" + c.args.at(1)), c.program->written(input));
         break;
     case Left::unchecked:
         break;
@@ -263,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Left::unchecked},
         FailureCase{"a named output that fails to close", {"big.tap", "out.bas"}, no_input, nullptr,
                     Fault{"out.bas", "close", "error=EIO:when=1"}, 4, "Cannot write output file: out.bas\n",
-                    Left::whole_in_out_bas},
+                    Left::whole_in_output_file},
         FailureCase{"a named input that fails part-way", {"big.tap"}, no_input, nullptr,
                     Fault{"big.tap", "read", "error=EIO:when=2+"}, 5, "Cannot read input file: big.tap\n",
                     Left::cut_on_stdout},
@@ -272,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Left::cut_on_stdout},
         FailureCase{"a failing input to a named output", {"big.tap", "out.bas"}, no_input, nullptr,
                     Fault{"big.tap", "read", "error=EIO:when=2+"}, 5, "Cannot read input file: big.tap\n",
-                    Left::cut_in_out_bas},
+                    Left::cut_in_output_file},
         FailureCase{"both failing: both reported, input first", {"big.tap", "/dev/full"}, no_input, nullptr,
                     Fault{"big.tap", "read", "error=EIO:when=2+"}, 5,
                     "Cannot read input file: big.tap\nCannot write output file: /dev/full\n", Left::nothing},
@@ -282,6 +371,52 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"a malformed tape keeps status 13 whatever the output", {"badflag.tap", "/dev/full"},
                     no_input, nullptr, {}, 13, "Input file format error, expected: FF, actual: 00\n",
                     Left::nothing}),
+    CaseName());
+
+// A failed read or write outweighs status 13 and 6, and a failed read is
+// not reported as an input that ends inside a block.
+INSTANTIATE_TEST_SUITE_P(
+    Tzx2tapFailures, StreamFailure,
+    testing::Values(
+        FailureCase{"a named output that cannot take the TAP", {"good.tzx", "/dev/full"}, no_input, nullptr, {},
+                    4, "Cannot write output file: /dev/full\n", Left::nothing, &tzx2tap},
+        FailureCase{"a standard output that cannot take the TAP", {"good.tzx"}, no_input, "/dev/full", {}, 4,
+                    "Cannot write standard output\n", Left::nothing, &tzx2tap},
+        FailureCase{"a named output whose first write fails, later ones not", {"big.tzx", "out.tap"}, no_input,
+                    nullptr, Fault{"out.tap", "write", "error=ENOSPC:when=1"}, 4,
+                    "Cannot write output file: out.tap\n", Left::unchecked, &tzx2tap},
+        FailureCase{"a standard output whose first write fails, later ones not", {"big.tzx"}, no_input, nullptr,
+                    Fault{captured_stdout, "write", "error=ENOSPC:when=1"}, 4, "Cannot write standard output\n",
+                    Left::unchecked, &tzx2tap},
+        FailureCase{"a named output that fails to close", {"big.tzx", "out.tap"}, no_input, nullptr,
+                    Fault{"out.tap", "close", "error=EIO:when=1"}, 4, "Cannot write output file: out.tap\n",
+                    Left::whole_in_output_file, &tzx2tap},
+        FailureCase{"a named input that fails part-way", {"big.tzx"}, no_input, nullptr,
+                    Fault{"big.tzx", "read", "error=EIO:when=2+"}, 5, "Cannot read input file: big.tzx\n",
+                    Left::cut_on_stdout, &tzx2tap},
+        FailureCase{"a standard input that fails part-way", {}, "big.tzx", nullptr,
+                    Fault{"big.tzx", "read", "error=EIO:when=2+"}, 5, "Cannot read standard input\n",
+                    Left::cut_on_stdout, &tzx2tap},
+        FailureCase{"a failing input to a named output", {"big.tzx", "out.tap"}, no_input, nullptr,
+                    Fault{"big.tzx", "read", "error=EIO:when=2+"}, 5, "Cannot read input file: big.tzx\n",
+                    Left::cut_in_output_file, &tzx2tap},
+        FailureCase{"both failing: both reported, input first", {"big.tzx", "/dev/full"}, no_input, nullptr,
+                    Fault{"big.tzx", "read", "error=EIO:when=2+"}, 5,
+                    "Cannot read input file: big.tzx\nCannot write output file: /dev/full\n", Left::nothing,
+                    &tzx2tap},
+        FailureCase{"a failing input after a block left out: status 5", {"big-left-out.tzx"}, no_input, nullptr,
+                    Fault{"big-left-out.tzx", "read", "error=EIO:when=2+"}, 5,
+                    "Block 1 left out: ID 4B is not a block of TZX 1.20\n"
+                    "Cannot read input file: big-left-out.tzx\n",
+                    Left::cut_on_stdout, &tzx2tap},
+        FailureCase{"a read error in the signature is a format error, as lystrel's", {"big.tzx"}, no_input,
+                    nullptr, Fault{"big.tzx", "read", "error=EIO:when=1+"}, 13,
+                    "Input file format error, expected: 5A, actual: FFFFFFFF\n", Left::nothing, &tzx2tap},
+        FailureCase{"a cut tape to a full output: status 4", {"cut.tzx", "/dev/full"}, no_input, nullptr, {}, 4,
+                    std::string(cut_line) + "Cannot write output file: /dev/full\n", Left::nothing, &tzx2tap},
+        FailureCase{"blocks left out to a full output: status 4", {"left-out.tzx", "/dev/full"}, no_input,
+                    nullptr, {}, 4, left_out_lines + "Cannot write output file: /dev/full\n", Left::nothing,
+                    &tzx2tap}),
     CaseName());
 
 // Standard input is left where the tool stopped reading, so that the next
@@ -300,8 +435,8 @@ TEST_P(SharedStandardInput, KeepsTheBytesAfterWhatTheToolRead)
 {
     auto const& c = GetParam();
     write_file(work + "/shared.tap", c.tape);
-    auto const outcome =
-        run({}, "shared.tap", nullptr, {"sh", "-c", "\"$0\" >/dev/null; status=$?; cat; exit $status"});
+    auto const outcome = run(LYSTREL_BINARY, {}, "shared.tap", nullptr,
+                             {"sh", "-c", "\"$0\" >/dev/null; status=$?; cat; exit $status"});
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.out, c.left_for_the_next_reader);
 }
@@ -318,5 +453,29 @@ INSTANTIATE_TEST_SUITE_P(
         SharedInputCase{"what follows a bad data block flag", header_block("TEST") + header_block("NEXT"), 13,
                         header_block("NEXT").substr(3)}),
     CaseName());
+
+// `tzx2tap game.tzx | lystrel` lists what lystrel lists of the tape: each
+// test tape as a TZX image, blocks that carry no tape data among its data
+// blocks.
+class TzxPipeline : public ToolRun, public testing::WithParamInterface<std::string> {};
+
+TEST_P(TzxPipeline, ListsWhatLystrelListsOfTheTape)
+{
+    std::string const stem = std::string(TAPES_DIR "/") + GetParam();
+    auto const tape = read_file(stem + ".tap");
+    ASSERT_TRUE(tape);
+    write_file(work + "/game.tzx",
+               tzx_from_tap(*tape, archive_info({{0, "Game"}}) + pure_tone(2168, 100) + pause_or_stop(1000)));
+    // tzx2tap's status is told on standard error, as a pipe's status is
+    // its last command's.
+    auto const outcome = run(TZX2TAP_BINARY, {"game.tzx", LYSTREL_BINARY}, no_input, nullptr,
+                             {"sh", "-c", "{ \"$0\" \"$1\"; echo \"tzx2tap: $?\" >&2; } | \"$2\""});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, read_file(stem + ".lst"));
+    EXPECT_EQ(outcome.err, "tzx2tap: 0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Zmakebas, TzxPipeline, testing::ValuesIn(file_stems(TAPES_DIR, ".tap")),
+                         [](testing::TestParamInfo<std::string> const& tape) { return tape.param; });
 
 } // namespace

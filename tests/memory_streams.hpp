@@ -9,15 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "convert/program_listing.hpp"
 
 struct Conversion {
-    std::string listing;
+    std::string listing; // what the conversion wrote: a listing, or a TAP image
     long bytes_read;
+    int status; // what the conversion returned, or 0 for one that returns nothing
 };
 
+// lystrel's conversions return nothing (a format error ends the process);
+// tzx2tap's returns the status to end with. Either kind can be run.
 using ConversionRun = void (*)(std::FILE*, std::FILE*);
 
 #if LYSTREL_HAVE_MEMORY_STREAMS
@@ -115,21 +119,36 @@ inline std::string close_capture(Capture& capture)
 
 #endif
 
-// Runs `conversion` of the tape read from `in`, and returns what it wrote.
-inline std::string listing_from(std::FILE* in, ConversionRun conversion = convert_tape)
+// Runs `conversion` of the tape read from `in`: what it wrote, how far it
+// read and its status.
+template <class Run>
+Conversion run_conversion(std::FILE* in, Run conversion)
 {
     Capture out;
-    conversion(in, out.stream);
-    return close_capture(out);
+    int status = 0;
+    if constexpr (std::is_void_v<decltype(conversion(in, out.stream))>)
+        conversion(in, out.stream);
+    else
+        status = conversion(in, out.stream);
+    std::string written = close_capture(out);
+    return {std::move(written), std::ftell(in), status};
+}
+
+// Runs `conversion` (the whole conversion, unless another is named) of the
+// tape read from `in`, and returns what it wrote.
+template <class Run = ConversionRun>
+std::string listing_from(std::FILE* in, Run conversion = convert_tape)
+{
+    return run_conversion(in, conversion).listing;
 }
 
 // Runs `conversion` (the whole conversion, unless another is named) of
 // `tape` on memory streams.
-inline Conversion convert_in_memory(std::string const& tape, ConversionRun conversion = convert_tape)
+template <class Run = ConversionRun>
+Conversion convert_in_memory(std::string const& tape, Run conversion = convert_tape)
 {
     TapeStream in{tape};
-    std::string listing = listing_from(in.stream, conversion);
-    long const bytes_read = std::ftell(in.stream);
+    Conversion result = run_conversion(in.stream, conversion);
     close_tape(in);
-    return {std::move(listing), bytes_read};
+    return result;
 }

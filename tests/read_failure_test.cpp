@@ -1,5 +1,5 @@
-// A read that fails part-way through the tape ends the listing there, even
-// when the stream would deliver more bytes afterwards.
+// A read that fails part-way through the tape ends the listing, or the TAP
+// image, there, even when the stream would deliver more bytes afterwards.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "case_name.hpp"
 #include "memory_streams.hpp"
 #include "test_files.hpp"
+#include "tzx_bytes.hpp"
 
 namespace {
 
@@ -36,6 +37,12 @@ ssize_t read_flaky(void* cookie, char* buffer, std::size_t size)
     return static_cast<ssize_t>(count);
 }
 
+// A stream that reads `source`.
+std::FILE* flaky_stream(FlakySource& source)
+{
+    return fopencookie(&source, "r", {read_flaky, nullptr, nullptr, nullptr});
+}
+
 std::string const tape = read_file(TAPES_DIR "/guess.tap").value();
 
 struct CutCase {
@@ -49,7 +56,7 @@ TEST_P(FailingRead, EndsTheListingWhereTheTapeWasCut)
 {
     auto const& c = GetParam();
     FlakySource source{tape, c.fail_at};
-    std::FILE* in = fopencookie(&source, "r", {read_flaky, nullptr, nullptr, nullptr});
+    std::FILE* in = flaky_stream(source);
     std::string const listing = listing_from(in);
 
     EXPECT_TRUE(std::ferror(in));
@@ -67,6 +74,50 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"at tape byte 100", 100},
                     CutCase{"at tape byte 200", 200},
                     CutCase{"at the checksum", tape.size() - 1}),
+    CaseName());
+
+// tzx2tap writes what it has of the block being read, as where the input
+// ends, but does not report the input as ending there: the run reports the
+// failed read when it ends.
+std::string const tzx = tzx_image(standard_speed_data("HEADER") + text_description("text") +
+                                  block_of_length(0x18, "csw") + turbo_speed_data("TURBO"));
+
+struct TzxCutCase {
+    char const* what;
+    std::size_t fail_at; // the offset in the TZX image of the read that fails
+    char const* messages;
+};
+
+class FailingTzxRead : public testing::TestWithParam<TzxCutCase> {};
+
+TEST_P(FailingTzxRead, EndsTheTapWhereTheTapeWasCutWithoutALineOfItsOwn)
+{
+    auto const& c = GetParam();
+    FlakySource source{tzx, c.fail_at};
+    std::FILE* in = flaky_stream(source);
+    auto const run = convert_tzx_from(in);
+
+    EXPECT_TRUE(std::ferror(in));
+    EXPECT_EQ(run.tap, convert_tzx_in_memory(tzx.substr(0, c.fail_at)).tap);
+    EXPECT_EQ(run.messages, c.messages);
+    std::fclose(in);
+}
+
+char const csw_left_out[] = "Block 3 left out: ID 18, a CSW recording, has no TAP form\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, FailingTzxRead,
+    testing::Values(TzxCutCase{"inside the version", 9, ""},
+                    TzxCutCase{"at the first block's ID", 10, ""},
+                    TzxCutCase{"inside a data block's length field", 14, ""},
+                    TzxCutCase{"inside a data block's data", 17, ""},
+                    TzxCutCase{"inside a passed-over block", 23, ""},
+                    TzxCutCase{"inside a left-out block's length field", 28, ""},
+                    TzxCutCase{"inside a left-out block's body", 32, csw_left_out},
+                    TzxCutCase{"at the last block's ID", 35, csw_left_out},
+                    TzxCutCase{"inside turbo speed data's timings", 40, csw_left_out},
+                    TzxCutCase{"inside turbo speed data", 55, csw_left_out},
+                    TzxCutCase{"at turbo speed data's last byte", tzx.size() - 1, csw_left_out}),
     CaseName());
 
 } // namespace

@@ -1,0 +1,64 @@
+// libFuzzer target: tzx2tap's whole conversion of arbitrary TZX images, on
+// memory streams, with checks of what every run must satisfy.
+//
+// The input's first eight bytes are made the TZX signature (a shorter input
+// is padded first), so that every input reaches the block loop: a wrong
+// signature byte ends the process on purpose, and that path has tests of
+// its own. The conversion's lines on standard error are not checked here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "filter/byte_input.hpp"
+#include "memory_streams.hpp"
+#include "property_check.hpp"
+#include "tzx/tzx_to_tap.hpp"
+
+namespace {
+
+constexpr std::string_view signature = "ZXTape!\x1A";
+// The signature and the two version bytes, which no TAP block holds.
+constexpr std::size_t file_header_size = signature.size() + 2;
+
+std::string valid_signature(std::uint8_t const* data, std::size_t size)
+{
+    std::string tzx(reinterpret_cast<char const*>(data), size);
+    if (tzx.size() < signature.size())
+        tzx.resize(signature.size(), '\0');
+    tzx.replace(0, signature.size(), signature);
+    return tzx;
+}
+
+// Whether `tap` is a sequence of whole TAP blocks (two length bytes, then
+// that many bytes), exactly to its end; where `last_may_be_cut`, the last
+// block may hold fewer bytes than its length says.
+bool is_tap_blocks(std::string_view tap, bool last_may_be_cut)
+{
+    while (tap.size() >= 2) {
+        std::size_t const length =
+            static_cast<unsigned char>(tap[0]) | static_cast<std::size_t>(static_cast<unsigned char>(tap[1])) << 8;
+        tap.remove_prefix(2);
+        if (length > tap.size())
+            return last_may_be_cut;
+        tap.remove_prefix(length);
+    }
+    return tap.empty();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    std::string const tzx = valid_signature(data, size);
+    Conversion const run = convert_in_memory(tzx, convert_tzx);
+
+    check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
+          "the status is 0, 6 or 13");
+    check(is_tap_blocks(run.listing, run.status == exit_format_error),
+          "the TAP is whole blocks, the last one cut only when the input ends inside it");
+    check(run.listing.empty() || run.listing.size() + file_header_size <= tzx.size(),
+          "the TAP is shorter than the input by the file header at least");
+    check(run.bytes_read == static_cast<long>(tzx.size()), "the input is read to its end");
+    return 0;
+}
