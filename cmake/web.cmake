@@ -3,7 +3,8 @@
 #
 #   emcmake cmake -S . -B build-web && cmake --build build-web
 #
-# puts the page (its HTML, scripts and style sheet) and the two programs, lystrel.js/.wasm and tzx2tap.js/.wasm, in
+# puts the page (its HTML, scripts, style sheet, manifest, icons and service
+# worker) and the two programs, lystrel.js/.wasm and tzx2tap.js/.wasm, in
 # build-web/web, a folder that any static web server can serve. Each
 # program is the same target as the native tool: the same main, the same
 # conversion, the same arguments (the page runs `tzx2tap input.tzx
@@ -91,7 +92,7 @@ endif()
 # the README say the same.
 set(web_source_dir ${PROJECT_SOURCE_DIR}/web)
 configure_file(${web_source_dir}/index.html ${web_dir}/index.html @ONLY)
-foreach(file IN ITEMS page.js zip.js style.css)
+foreach(file IN ITEMS page.js zip.js style.css manifest.webmanifest)
   configure_file(${web_source_dir}/${file} ${web_dir}/${file} COPYONLY)
 endforeach()
 add_custom_command(
@@ -103,4 +104,25 @@ add_custom_command(
   COMMENT "Taking the format errors' explanations from README.md"
   VERBATIM)
 
-add_custom_target(web_explanations ALL DEPENDS ${web_dir}/explanations.js)
+# The icons the manifest names, drawn by a script of the page.
+set(web_icons ${web_dir}/icon.svg ${web_dir}/icon-192.png ${web_dir}/icon-512.png)
+add_custom_command(
+  OUTPUT ${web_icons}
+  COMMAND ${web_node} ${web_source_dir}/make_icons.mjs ${web_dir}
+  DEPENDS ${web_source_dir}/make_icons.mjs ${web_source_dir}/zip.js
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+
+# The service worker, written last: it names every other file of the page
+# and a cache made from their hash, so it is written again whenever any of
+# them changes.
+add_custom_command(
+  OUTPUT ${web_dir}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${web_source_dir}/service_worker.cmake
+  DEPENDS ${web_source_dir}/service_worker.cmake ${web_source_dir}/service-worker.js
+          ${web_dir}/explanations.js ${web_icons} ${lystrel_programs}
+          ${web_source_dir}/index.html ${web_source_dir}/page.js ${web_source_dir}/zip.js
+          ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
+  COMMENT "Writing the page's service worker"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${web_dir}/service-worker.js)

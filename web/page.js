@@ -10,7 +10,7 @@
 // button, or the tool's message; for a TZX also what tzx2tap said and the
 // TAP it wrote. Nothing is sent anywhere: the WebAssembly is fetched and
 // compiled once, when the page loads, and every run after that happens
-// here.
+// here. The service worker keeps the page's files for opening it offline.
 
 import createLystrel from './lystrel.js';
 import createTzx2tap from './tzx2tap.js';
@@ -55,9 +55,21 @@ function compile(file) {
 const lystrel = { create: createLystrel, compiled: compile('lystrel.wasm') };
 const tzx2tap = { create: createTzx2tap, compiled: compile('tzx2tap.wasm') };
 
+// The browser keeps the page's files (service-worker.js) where it allows
+// service workers: a page from https or from this machine.
+const keptForOffline = ('serviceWorker' in navigator
+  ? navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
+  : Promise.reject(new Error('no service workers here'))).then(() => true, () => false);
+
 Promise.all([lystrel.compiled, tzx2tap.compiled]).then(
   () => {
     programState.textContent = 'Ready: from here on the page needs no network.';
+    keptForOffline.then((kept) => {
+      if (kept) {
+        programState.textContent = 'Ready: from here on the page needs no network, ' +
+                                   'and this browser keeps it for opening with none.';
+      }
+    });
   },
   (error) => { programState.textContent = `The programs could not be loaded: ${error.message}`; });
 

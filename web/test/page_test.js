@@ -17,14 +17,17 @@
 // where it is installed) must list each tape inside as if it were chosen
 // alone, and name each entry that cannot be opened with the reason. Every
 // request is watched: none may leave 127.0.0.1, and none may be made after
-// the page has loaded (the conversions run offline). The work folder gets
-// the hand-made tapes and archives, the native outputs and the screenshot
-// page.png.
+// the page has loaded (the conversions run offline). Then the page is
+// reloaded offline, from its service worker, and lists a tape again; and a
+// rebuilt page, served in its place, must replace the stored files. The
+// work folder gets the hand-made tapes and archives, the native outputs,
+// the browser's profile and the screenshot page.png.
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -34,6 +37,10 @@ if (!workFolder) {
                 '<tape>...');
   process.exit(2);
 }
+
+// What writes a built page's service worker (as the build does), for the
+// rebuilt page.
+const serviceWorkerScript = fileURLToPath(new URL('../service_worker.cmake', import.meta.url));
 
 // Everything the page loads, both programs included, must stay below this,
 // uncompressed.
@@ -282,10 +289,12 @@ function explanationOf(message) {
 
 // ---- the server -------------------------------------------------------
 
-const webRoot = path.resolve(webFolder);
+// The folder served: the build, and at the end a rebuilt page in its place.
+let webRoot = path.resolve(webFolder);
 const served = [];
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm', '.png': 'image/png' };
+                '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+                '.webmanifest': 'application/manifest+json' };
 const server = http.createServer((request, response) => {
   const pathname = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
   served.push(pathname);
@@ -317,14 +326,19 @@ function findChromium() {
   throw new Error('No Chromium found: put it on PATH or name it in CHROMIUM');
 }
 
-const browser = await chromium.launch({
+// A profile of its own, not an incognito one, so that Chromium judges
+// whether it would install the page.
+const profile = path.join(workFolder, 'profile');
+fs.rmSync(profile, { recursive: true, force: true });
+const context = await chromium.launchPersistentContext(profile, {
   executablePath: findChromium(),
   headless: true,
   chromiumSandbox: process.getuid?.() !== 0, // a root user's Chromium runs without its sandbox
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],
+  acceptDownloads: true,
+  viewport: { width: 1000, height: 800 },
 });
-const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 800 } });
 await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
 
 // Every request of the page, whatever its kind; one that would leave
@@ -337,7 +351,7 @@ await context.route('**/*', (route) => {
   else route.abort('blockedbyclient');
 });
 
-const page = await context.newPage();
+const page = context.pages()[0] ?? await context.newPage();
 // Take file choosers over from the start: switched on only when a test
 // waits for one, the take-over can come after the key that opens it.
 page.on('filechooser', () => {});
@@ -347,9 +361,51 @@ page.on('console', (message) => {
     check(false, `no console ${message.type()}: ${message.text()}`);
 });
 
+// Loaded once the programs are compiled and the service worker has stored
+// the page's files.
+const keptState = 'Ready: from here on the page needs no network, and this browser keeps it for opening with none.';
 await page.goto(`${origin}/`);
-await page.locator('#program-state', { hasText: 'Ready' }).waitFor();
+await page.locator('#program-state', { hasText: keptState }).waitFor();
 await page.waitForLoadState('networkidle');
+const storedAtLoad = await page.evaluate(() => caches.keys());
+check(storedAtLoad.length === 1, `the page's files are stored in one cache (${storedAtLoad.join(', ')})`);
+
+// ---- installing: the manifest and its icons ----------------------------
+
+{
+  const manifestLinks = await page.locator('link[rel="manifest"]').evaluateAll((links) => links.map((l) => l.href));
+  check(manifestLinks.length === 1, 'the page links one manifest');
+  const manifestFile = path.join(webFolder, new URL(manifestLinks[0] ?? '/', origin).pathname);
+  let manifest = {};
+  try {
+    manifest = JSON.parse(fs.readFileSync(manifestFile, 'utf8'));
+  } catch (error) {
+    check(false, `the manifest is JSON: ${error.message}`);
+  }
+  check(typeof manifest.name === 'string' && manifest.name.includes('lystrel'), 'the manifest names the page');
+  check(manifest.display === 'standalone', 'the page installs as an app of its own (display: standalone)');
+  check(manifest.start_url === './' && manifest.scope === './', 'the app starts at the page and covers its folder');
+  const icons = manifest.icons ?? [];
+  for (const icon of icons) {
+    const file = path.join(webFolder, icon.src);
+    if (!check(fs.existsSync(file), `the icon ${icon.src} exists`)) continue;
+    const bytes = fs.readFileSync(file);
+    if (icon.type === 'image/png') {
+      const [width, height] = [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+      check(bytes.subarray(1, 4).toString() === 'PNG' && icon.sizes === `${width}x${height}`,
+            `the icon ${icon.src} is a PNG image of ${icon.sizes} (${width}x${height})`);
+    } else {
+      check(icon.type === 'image/svg+xml' && bytes.toString().startsWith('<svg'), `the icon ${icon.src} is an SVG image`);
+    }
+  }
+  check(icons.some((icon) => icon.sizes === '512x512'), 'the manifest has an icon of 512 pixels');
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+        `Chromium would install the page (${installabilityErrors.map((error) => error.errorId).join(', ')})`);
+  await cdp.detach();
+  await page.waitForLoadState('networkidle');
+}
 
 // ---- the sizes --------------------------------------------------------
 
@@ -817,10 +873,57 @@ const afterLoad = requests.slice(requestsAtLoad);
 check(afterLoad.every((url) => url.startsWith('blob:')) && served.length === servedAtLoad,
       `no request after the page has loaded (${afterLoad.filter((url) => !url.startsWith('blob:')).join(' ')})`);
 
+// ---- opened again with no network ---------------------------------------
+
+{
+  await page.reload();
+  await page.locator('#program-state', { hasText: keptState }).waitFor();
+  const tape = madeTape('standard.tzx');
+  await page.setInputFiles('#tape-input', tape);
+  await checkArticle(page.locator('#results article').first(), tape, true);
+  check(served.length === servedAtLoad, 'the page opens and lists offline, from the files the browser keeps');
+}
+
+// ---- a rebuilt page replaces the stored one -------------------------------
+
+{
+  // The build with one file changed, its service worker written again as
+  // the build writes it, served in place of the first.
+  const rebuilt = path.join(workFolder, 'rebuilt');
+  fs.rmSync(rebuilt, { recursive: true, force: true });
+  fs.cpSync(webFolder, rebuilt, { recursive: true });
+  const change = '\n/* rebuilt */\n';
+  fs.appendFileSync(path.join(rebuilt, 'style.css'), change);
+  const written = spawnSync('cmake', [`-DWEB_DIR=${rebuilt}`, '-P', serviceWorkerScript]);
+  check(written.status === 0, `the rebuilt page's service worker is written: ${written.stderr}`);
+  webRoot = rebuilt;
+  await context.setOffline(false);
+  await page.reload();
+  let stored = [];
+  for (let wait = 0; wait < 100; ++wait) {
+    stored = await page.evaluate(() => caches.keys());
+    if (stored.length === 1 && stored[0] !== storedAtLoad[0]) break;
+    await page.waitForTimeout(100);
+  }
+  check(stored.length === 1 && stored[0] !== storedAtLoad[0],
+        `the rebuilt page's files replace the old ones (${storedAtLoad} became ${stored})`);
+  const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
+  check(stored.length === 1 && worker.includes(stored[0].split(' ').pop()),
+        'the new cache is named after the rebuilt files\' hash');
+  const style = await page.evaluate(async (name) => (await (await caches.open(name)).match('style.css'))?.text(),
+                                    stored[0]);
+  check(style?.endsWith(change), 'the stored files are the rebuilt ones');
+  await context.setOffline(true);
+  await page.reload();
+  await page.locator('#program-state', { hasText: keptState }).waitFor();
+  const shownStyle = await page.evaluate(async () => (await fetch('style.css')).text());
+  check(shownStyle.endsWith(change), 'offline, the page opens as rebuilt');
+}
+
 const away = requests.filter((url) => !url.startsWith('blob:') && new URL(url).origin !== origin);
 check(away.length === 0, `no request leaves 127.0.0.1 (${away.join(' ')})`);
 
-await browser.close();
+await context.close();
 server.close();
 
 console.log(`${tapes.length} tapes, ${zipCases.length} archives, ${requests.length} requests ` +
