@@ -1,12 +1,15 @@
-# The web page: the tool itself compiled to WebAssembly with Emscripten,
+# The web page: the tools themselves compiled to WebAssembly with
+# Emscripten,
 #
 #   emcmake cmake -S . -B build-web && cmake --build build-web
 #
-# puts the page, its script and style sheet, lystrel.js and lystrel.wasm in
-# build-web/web, a folder that any static web server can serve. The program
-# is the same target as the native tool: the same main, the same
-# conversion, the same arguments (the page runs it as `lystrel input.tap
-# output.bas` on an in-memory file system, once per tape).
+# puts the page (its HTML, scripts, style sheet, manifest, icons and service
+# worker) and the two programs, lystrel.js/.wasm and tzx2tap.js/.wasm, in
+# build-web/web, a folder that any static web server can serve. Each
+# program is the same target as the native tool: the same main, the same
+# conversion, the same arguments (the page runs `tzx2tap input.tzx
+# output.tap` and `lystrel input.tap output.bas` on an in-memory file
+# system, a fresh instance for each run).
 if(NOT EMSCRIPTEN)
   return()
 endif()
@@ -19,42 +22,49 @@ set(LYSTREL_FUZZ OFF)
 
 set(web_dir ${PROJECT_BINARY_DIR}/web)
 
-# WebAssembly has no shared libraries, and wasm-ld rejects --as-needed.
-get_target_property(lystrel_link_options lystrel LINK_OPTIONS)
-list(REMOVE_ITEM lystrel_link_options "LINKER:--as-needed")
-set_property(TARGET lystrel PROPERTY LINK_OPTIONS ${lystrel_link_options})
-
 # Built for size: the page, its script and the WebAssembly stay small
 # enough to load at once on a phone.
 set(web_size_option $<$<NOT:$<CONFIG:Debug>>:-Oz>)
-target_compile_options(lystrel_convert PRIVATE ${web_size_option})
-target_compile_options(lystrel PRIVATE ${web_size_option})
+foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert)
+  target_compile_options(${library} PRIVATE ${web_size_option})
+endforeach()
 
-# The program as an ES module exporting createLystrel(), one fresh instance
-# per run of main:
+# Each program as an ES module exporting create<Program>() (createLystrel,
+# createTzx2tap), one fresh instance per run of main:
 # - no run at start-up (the page calls main with the tape's arguments);
 # - exit() ends the run as on a native system: streams flushed and closed,
 #   the status returned by callMain(), the format error's 13 included;
 # - the page hands over the compiled WebAssembly and the standard streams,
 #   nothing else (so none of the other ways in are compiled in);
-# - one small memory: the tool keeps no more than a FILE and its buffer.
-target_link_options(lystrel PRIVATE
-  ${web_size_option}
-  -sENVIRONMENT=web
-  -sMODULARIZE=1
-  -sEXPORT_ES6=1
-  -sEXPORT_NAME=createLystrel
-  -sINVOKE_RUN=0
-  -sEXIT_RUNTIME=1
-  "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
-  "-sINCOMING_MODULE_JS_API=[instantiateWasm,stdin,stdout,stderr]"
-  -sMALLOC=emmalloc
-  -sSUPPORT_ERRNO=0
-  -sDYNAMIC_EXECUTION=0
-  -sTEXTDECODER=2
-  -sTOTAL_STACK=65536
-  -sINITIAL_MEMORY=262144)
-set_target_properties(lystrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+# - one small memory: a program keeps no more than a FILE and its buffer.
+foreach(program IN LISTS lystrel_programs)
+  # WebAssembly has no shared libraries, and wasm-ld rejects --as-needed.
+  get_target_property(link_options ${program} LINK_OPTIONS)
+  list(REMOVE_ITEM link_options "LINKER:--as-needed")
+  set_property(TARGET ${program} PROPERTY LINK_OPTIONS ${link_options})
+
+  string(SUBSTRING ${program} 0 1 initial)
+  string(TOUPPER ${initial} initial)
+  string(SUBSTRING ${program} 1 -1 rest)
+  target_compile_options(${program} PRIVATE ${web_size_option})
+  target_link_options(${program} PRIVATE
+    ${web_size_option}
+    -sENVIRONMENT=web
+    -sMODULARIZE=1
+    -sEXPORT_ES6=1
+    -sEXPORT_NAME=create${initial}${rest}
+    -sINVOKE_RUN=0
+    -sEXIT_RUNTIME=1
+    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    "-sINCOMING_MODULE_JS_API=[instantiateWasm,stdin,stdout,stderr]"
+    -sMALLOC=emmalloc
+    -sSUPPORT_ERRNO=0
+    -sDYNAMIC_EXECUTION=0
+    -sTEXTDECODER=2
+    -sTOTAL_STACK=65536
+    -sINITIAL_MEMORY=262144)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+endforeach()
 
 # The link runs Emscripten's JavaScript optimizer under Node.js, with the
 # acorn parser that Debian's emscripten takes from node-acorn. Debian's
@@ -70,7 +80,7 @@ if(web_node_lacks_acorn)
       if(DEFINED ENV{NODE_PATH})
         string(APPEND web_node_path ":$ENV{NODE_PATH}")
       endif()
-      set_property(TARGET lystrel PROPERTY CXX_LINKER_LAUNCHER
+      set_property(TARGET ${lystrel_programs} PROPERTY CXX_LINKER_LAUNCHER
         ${CMAKE_COMMAND} -E env NODE_PATH=${web_node_path})
       break()
     endif()
@@ -82,8 +92,9 @@ endif()
 # the README say the same.
 set(web_source_dir ${PROJECT_SOURCE_DIR}/web)
 configure_file(${web_source_dir}/index.html ${web_dir}/index.html @ONLY)
-configure_file(${web_source_dir}/page.js ${web_dir}/page.js COPYONLY)
-configure_file(${web_source_dir}/style.css ${web_dir}/style.css COPYONLY)
+foreach(file IN ITEMS page.js zip.js style.css manifest.webmanifest)
+  configure_file(${web_source_dir}/${file} ${web_dir}/${file} COPYONLY)
+endforeach()
 add_custom_command(
   OUTPUT ${web_dir}/explanations.js
   COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
@@ -92,4 +103,26 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/web_explanations.cmake
   COMMENT "Taking the format errors' explanations from README.md"
   VERBATIM)
-add_custom_target(web_explanations ALL DEPENDS ${web_dir}/explanations.js)
+
+# The icons the manifest names, drawn by a script of the page.
+set(web_icons ${web_dir}/icon.svg ${web_dir}/icon-192.png ${web_dir}/icon-512.png)
+add_custom_command(
+  OUTPUT ${web_icons}
+  COMMAND ${web_node} ${web_source_dir}/make_icons.mjs ${web_dir}
+  DEPENDS ${web_source_dir}/make_icons.mjs ${web_source_dir}/zip.js
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+
+# The service worker, written last: it names every other file of the page
+# and a cache made from their hash, so it is written again whenever any of
+# them changes.
+add_custom_command(
+  OUTPUT ${web_dir}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${web_source_dir}/service_worker.cmake
+  DEPENDS ${web_source_dir}/service_worker.cmake ${web_source_dir}/service-worker.js
+          ${web_dir}/explanations.js ${web_icons} ${lystrel_programs}
+          ${web_source_dir}/index.html ${web_source_dir}/page.js ${web_source_dir}/zip.js
+          ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
+  COMMENT "Writing the page's service worker"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${web_dir}/service-worker.js)

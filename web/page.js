@@ -1,12 +1,21 @@
-// The page: each tape chosen or dropped is listed by a fresh run of the
-// tool's own main (lystrel.js and lystrel.wasm), `lystrel input.tap
-// output.bas` on an in-memory file system, and shown under its file name:
-// the listing with a download and a copy button, or the tool's message.
-// Nothing is sent anywhere: the WebAssembly is fetched and compiled once,
-// when the page loads, and every run after that happens here.
+// The page: each file chosen or dropped is listed by fresh runs of the
+// tools' own main, compiled to WebAssembly, on an in-memory file system:
+//
+// - a TAP tape:  lystrel input.tap output.bas
+// - a TZX tape:  tzx2tap input.tzx output.tap, then lystrel on that TAP
+// - a ZIP archive: each TAP or TZX tape in it, as if dropped alone.
+//
+// The bytes decide which (the TZX and ZIP signatures), never the name.
+// Each tape is shown under its name: the listing with a download and a copy
+// button, or the tool's message; for a TZX also what tzx2tap said and the
+// TAP it wrote. Nothing is sent anywhere: the WebAssembly is fetched and
+// compiled once, when the page loads, and every run after that happens
+// here. The service worker keeps the page's files for opening it offline.
 
 import createLystrel from './lystrel.js';
+import createTzx2tap from './tzx2tap.js';
 import { explanations } from './explanations.js';
+import { entryLimit, isZip, readArchive, readEntry, ZipError } from './zip.js';
 
 const input = document.getElementById('tape-input');
 const dropZone = document.getElementById('drop-zone');
@@ -14,36 +23,67 @@ const programState = document.getElementById('program-state');
 const results = document.getElementById('results');
 
 const exitFormatError = 13;
+const exitBlocksLeftOut = 6;
 
-// The tool reads no further than a tape's first two blocks, under 65,600
-// bytes, so no more than this much of a file is handed to it: listing a
-// large file dropped by mistake costs no more than listing a tape.
+// lystrel reads no further than a tape's first two blocks, under 65,600
+// bytes, so no more than this much of a TAP file is handed to it: listing
+// a large file dropped by mistake costs no more than listing a tape.
 const tapeReadLimit = 1 << 20;
+
+// tzx2tap reads the whole TZX; a larger one than this is not read (the
+// same limit as for a tape in an archive).
+const tzxReadLimit = entryLimit;
+
+// "ZXTape!" and the end-of-text byte.
+const tzxSignature = [0x5A, 0x58, 0x54, 0x61, 0x70, 0x65, 0x21, 0x1A];
+
+function isTzx(bytes) {
+  return tzxSignature.every((byte, at) => bytes[at] === byte);
+}
 
 // Compiled once; each run instantiates it afresh. (Read whole rather than
 // streamed, so that any server's type for .wasm will do.)
-const program = fetch(new URL('lystrel.wasm', import.meta.url))
-  .then((response) => {
-    if (!response.ok) throw new Error(`lystrel.wasm: ${response.status} ${response.statusText}`);
-    return response.arrayBuffer();
-  })
-  .then((bytes) => WebAssembly.compile(bytes));
+function compile(file) {
+  return fetch(new URL(file, import.meta.url))
+    .then((response) => {
+      if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
+      return response.arrayBuffer();
+    })
+    .then((bytes) => WebAssembly.compile(bytes));
+}
 
-program.then(
-  () => { programState.textContent = 'Ready: from here on the page needs no network.'; },
-  (error) => { programState.textContent = `The program could not be loaded: ${error.message}`; });
+const lystrel = { create: createLystrel, compiled: compile('lystrel.wasm') };
+const tzx2tap = { create: createTzx2tap, compiled: compile('tzx2tap.wasm') };
 
-// Runs the tool once on `tape` (a Uint8Array), in an instance of its own:
-// returns its exit status, the bytes of its output file and of its
-// messages.
-async function runLystrel(tape) {
-  const compiled = await program;
+// The browser keeps the page's files (service-worker.js) where it allows
+// service workers: a page from https or from this machine.
+const keptForOffline = ('serviceWorker' in navigator
+  ? navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
+  : Promise.reject(new Error('no service workers here'))).then(() => true, () => false);
+
+Promise.all([lystrel.compiled, tzx2tap.compiled]).then(
+  () => {
+    programState.textContent = 'Ready: from here on the page needs no network.';
+    keptForOffline.then((kept) => {
+      if (kept) {
+        programState.textContent = 'Ready: from here on the page needs no network, ' +
+                                   'and this browser keeps it for opening with none.';
+      }
+    });
+  },
+  (error) => { programState.textContent = `The programs could not be loaded: ${error.message}`; });
+
+// Runs `program` once, in an instance of its own, as `program inputName
+// outputName` with `bytes` (a Uint8Array) in the input file: returns its
+// exit status, the bytes of its output file and of its messages.
+async function run(program, bytes, inputName, outputName) {
+  const compiled = await program.compiled;
   const messages = [];
   let notInstantiated;
   const instantiationFailed = new Promise((resolve, reject) => { notInstantiated = reject; });
   const instance = await Promise.race([
     instantiationFailed,
-    createLystrel({
+    program.create({
       instantiateWasm(imports, receiveInstance) {
         WebAssembly.instantiate(compiled, imports)
           .then((made) => receiveInstance(made, compiled), notInstantiated);
@@ -54,15 +94,15 @@ async function runLystrel(tape) {
       stderr: (byte) => messages.push(byte),
     }),
   ]);
-  instance.FS.writeFile('input.tap', tape);
-  const status = instance.callMain(['input.tap', 'output.bas']);
-  let listing = new Uint8Array(0);
+  instance.FS.writeFile(inputName, bytes);
+  const status = instance.callMain([inputName, outputName]);
+  let output = new Uint8Array(0);
   try {
-    listing = instance.FS.readFile('output.bas');
+    output = instance.FS.readFile(outputName);
   } catch {
     // Not created: the run ended before it opened its output.
   }
-  return { status, listing, message: Uint8Array.from(messages) };
+  return { status, output, message: Uint8Array.from(messages) };
 }
 
 // Bytes to text, one character per byte of the same code (ISO-8859-1), so
@@ -103,9 +143,10 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
-// NAME.tap becomes NAME.bas; a name without the extension gains it.
-function listingName(tapeName) {
-  return tapeName.replace(/\.tap$/i, '') + '.bas';
+// A tape's name without its folders and without its .tap or .tzx, to
+// which the downloads add theirs.
+function baseName(tapeName) {
+  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx)$/i, '');
 }
 
 function download(bytes, name) {
@@ -118,6 +159,12 @@ function download(bytes, name) {
   link.remove();
   // Kept a while: some browsers read the bytes after the click has returned.
   setTimeout(() => URL.revokeObjectURL(url), 30000);
+}
+
+function downloadButton(className, bytes, name) {
+  const button = element('button', className, `Download ${name}`);
+  button.addEventListener('click', () => download(bytes, name));
+  return button;
 }
 
 async function copy(text, listingElement, state) {
@@ -143,18 +190,15 @@ function listedTape(name, listing) {
   const lines = text.split('\n').length - 1;
   const part = element('div', 'listing-part');
   const tools = element('div', 'tools');
-  const bas = listingName(name);
-  const downloadButton = element('button', 'download', `Download ${bas}`);
   const copyButton = element('button', 'copy', 'Copy');
   const state = element('span', 'copy-state');
   state.setAttribute('role', 'status');
   const listingElement = element('pre', 'listing', text);
   listingElement.tabIndex = 0; // it scrolls, so the keyboard can reach it
   listingElement.setAttribute('aria-label', `Listing of ${name}`);
-  downloadButton.addEventListener('click', () => download(listing, bas));
   copyButton.addEventListener('click', () => copy(text, listingElement, state));
   tools.append(element('span', 'summary', `${lines} lines, ${listing.length} bytes`),
-               downloadButton, copyButton, state);
+               downloadButton('download', listing, `${baseName(name)}.bas`), copyButton, state);
   part.append(tools, listingElement);
   return part;
 }
@@ -171,40 +215,161 @@ function failedTape(status, message) {
   return part;
 }
 
-async function showTape(file, article) {
+// What each exit status of tzx2tap means for the TAP it wrote.
+const conversionOutcomes = new Map([
+  [0, 'every data block was kept'],
+  [exitBlocksLeftOut, 'the blocks named above were left out, since they hold sound or data that ' +
+                      'a TAP file has no form for; every other data block was kept'],
+  [exitFormatError, 'the TZX file is cut short; every data block before the cut was kept'],
+]);
+
+// What tzx2tap said and wrote: its messages, its status in plain words and
+// the TAP, to download.
+function conversionPart(name, conversion) {
+  const part = element('div', 'conversion');
+  const lines = latin1(conversion.message).split('\n').filter((line) => line !== '');
+  if (lines.length) {
+    const list = element('ul', 'tzx-messages');
+    for (const line of lines) {
+      const item = element('li', 'tzx-message');
+      item.append(element('code', null, line));
+      list.append(item);
+    }
+    part.append(list);
+  }
+  const outcome = conversionOutcomes.get(conversion.status);
+  part.append(element('p', 'tzx-status', outcome
+    ? `tzx2tap turned this TZX file into a TAP file with exit status ${conversion.status}: ${outcome}.`
+    : `tzx2tap stopped with exit status ${conversion.status}.`));
+  const tap = conversion.output;
+  const summary = element('p', 'tap-summary');
+  if (tap.length === 0) {
+    summary.textContent = 'The TAP file it wrote is empty: no block of this TZX file holds data ' +
+                          'that a TAP file can carry.';
+  } else {
+    summary.append(`The TAP file it wrote: ${tap.length} bytes. `,
+                   downloadButton('download-tap', tap, `${baseName(name)}.tap`));
+  }
+  part.append(summary);
+  return part;
+}
+
+// Lists the tape `bytes` named `name` into `article`: a TZX goes through
+// tzx2tap first, and lystrel lists the TAP it wrote.
+async function listTape(bytes, name, article) {
+  let tap = bytes;
+  if (isTzx(bytes)) {
+    const conversion = await run(tzx2tap, bytes, 'input.tzx', 'output.tap');
+    article.append(conversionPart(name, conversion));
+    tap = conversion.output;
+  }
+  const listed = await run(lystrel, tap, 'input.tap', 'output.bas');
+  article.classList.add(listed.status === 0 ? 'listed' : 'failed');
+  article.append(listed.status === 0 ? listedTape(name, listed.output) : failedTape(listed.status, listed.message));
+}
+
+// A file or an archive's entry that could not be listed, and why.
+function failedPart(article, message) {
+  const part = element('div', 'failure');
+  part.append(element('p', 'message', message));
+  article.classList.add('failed');
+  article.append(part);
+}
+
+function tapeArticle(heading) {
+  const article = element('article', 'tape');
+  article.append(element('h2', 'tape-name', heading));
+  return article;
+}
+
+// A TAP or TZX tape in an archive, by its name (any case, in any folder),
+// other than the copies of macOS's file information that its archiver
+// adds (under __MACOSX/, or named ._NAME).
+function isTapeEntry(name) {
+  const folders = name.split(/[/\\]/);
+  const file = folders.pop();
+  return /\.(tap|tzx)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+}
+
+function isFileEntry(name) {
+  return !/[/\\]$/.test(name) && !name.split(/[/\\]/).some((part) => part === '__MACOSX' || part.startsWith('._'));
+}
+
+// The few entries named for an archive with no tape in it.
+const entriesNamed = 5;
+
+function noTapeMessage(entries) {
+  const files = entries.map((entry) => entry.name).filter(isFileEntry);
+  if (files.length === 0) return 'This ZIP archive holds no tape, and no file at all.';
+  const named = files.slice(0, entriesNamed).join(', ');
+  const rest = files.length - entriesNamed;
+  return `This ZIP archive holds no TAP or TZX tape. It holds ${named}` +
+         (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
+}
+
+// Lists each tape of the archive `file` under its own heading, in archive
+// order, in place of `article`.
+async function showArchive(file, article) {
+  let entries;
   try {
-    const tape = new Uint8Array(await file.slice(0, tapeReadLimit).arrayBuffer());
-    const run = await runLystrel(tape);
-    article.classList.add(run.status === 0 ? 'listed' : 'failed');
-    article.append(run.status === 0 ? listedTape(file.name, run.listing)
-                                    : failedTape(run.status, run.message));
+    entries = await readArchive(file);
   } catch (error) {
-    article.classList.add('failed');
-    article.append(element('p', 'message', `Could not list this tape: ${error.message}`));
+    if (!(error instanceof ZipError)) throw error;
+    failedPart(article, `This file starts as a ZIP archive, but cannot be read: ${error.message}.`);
+    return;
+  }
+  const tapes = entries.filter((entry) => isTapeEntry(entry.name));
+  if (tapes.length === 0) {
+    failedPart(article, noTapeMessage(entries));
+    return;
+  }
+  const articles = tapes.map((entry) => tapeArticle(`${file.name}: ${entry.name}`));
+  article.replaceWith(...articles);
+  for (let i = 0; i < tapes.length; ++i) {
+    try {
+      await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i]);
+    } catch (error) {
+      failedPart(articles[i], error instanceof ZipError ? `Cannot open this entry: ${error.message}.`
+                                                        : `Could not list this tape: ${error.message}`);
+    }
   }
 }
 
-// Lists the tapes in the order given, each under its own heading; a new
-// choice replaces the tapes shown before.
-async function showTapes(files) {
+// Lists the file (a tape, or an archive of tapes) in `article`.
+async function showFile(file, article) {
+  try {
+    const start = new Uint8Array(await file.slice(0, tapeReadLimit).arrayBuffer());
+    if (isZip(start)) {
+      await showArchive(file, article);
+    } else if (isTzx(start) && file.size > tzxReadLimit) {
+      failedPart(article, `This TZX file is larger than ${tzxReadLimit >> 20} MiB, more than any tape, ` +
+                          'so the page does not read it.');
+    } else {
+      const whole = isTzx(start) && file.size > start.length;
+      await listTape(whole ? new Uint8Array(await file.arrayBuffer()) : start, file.name, article);
+    }
+  } catch (error) {
+    failedPart(article, `Could not list this file: ${error.message}`);
+  }
+}
+
+// Lists the files in the order given, each under its own heading (an
+// archive's tapes each under theirs); a new choice replaces the tapes
+// shown before.
+async function showFiles(files) {
   if (files.length === 0) return;
   results.replaceChildren();
   results.setAttribute('aria-busy', 'true');
-  const articles = files.map((file) => {
-    const article = element('article', 'tape');
-    article.append(element('h2', 'tape-name', file.name));
-    results.append(article);
-    return article;
-  });
+  const articles = files.map((file) => results.appendChild(tapeArticle(file.name)));
   for (let i = 0; i < files.length; ++i)
-    await showTape(files[i], articles[i]);
+    await showFile(files[i], articles[i]);
   results.setAttribute('aria-busy', 'false');
 }
 
 input.addEventListener('change', () => {
   const files = Array.from(input.files);
   input.value = '';
-  showTapes(files);
+  showFiles(files);
 });
 
 dropZone.addEventListener('keydown', (event) => {
@@ -218,7 +383,7 @@ dropZone.addEventListener('click', (event) => {
   input.click();
 });
 
-// Tapes dropped anywhere on the page are listed (and not opened by the
+// Files dropped anywhere on the page are listed (and not opened by the
 // browser in place of the page); the zone shows that it will take them.
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -231,5 +396,5 @@ document.addEventListener('dragleave', (event) => {
 document.addEventListener('drop', (event) => {
   event.preventDefault();
   dropZone.classList.remove('dragging');
-  showTapes(Array.from(event.dataTransfer.files));
+  showFiles(Array.from(event.dataTransfer.files));
 });

@@ -1,34 +1,50 @@
 // Drives the built web page in the system's Chromium and checks that it
-// lists every tape exactly as the native tool does.
+// lists every tape exactly as the native tools do.
 //
-//   node page_test.js <web folder> <native lystrel> <README.md> <work folder> <tape>...
+//   node page_test.js <web folder> <native lystrel> <native tzx2tap> <README.md> <work folder> <tape>...
 //
 // The page is served from 127.0.0.1 by a small server of this script. Each
 // tape given, and the hand-made tapes below (every format error the README
-// explains, odd tape names, odd file names), is chosen through the page's
-// own file input, one at a time and then all at once, and some are dropped
-// on it or chosen from the keyboard. A listing is read from the page and
-// from its download and both must equal the native tool's output byte for
-// byte; a failed run must show the native tool's message, its exit status
-// and the explanation of the README's first matching row. Every request is
-// watched: none may leave 127.0.0.1, and none may be made after the page
-// has loaded (the conversions run offline). The work folder gets the
-// hand-made tapes, the native outputs and the screenshot page.png.
+// explains, odd tape names, odd file names, TZX tapes made by the writer
+// below), is chosen through the page's own file input, one at a time and
+// then all at once, and some are dropped on it or chosen from the
+// keyboard. A listing is read from the page and from its download and both
+// must equal the native tools' output byte for byte (`tzx2tap | lystrel`
+// for a file that starts as a TZX, whatever its name); a failed run must
+// show the native tool's message, its exit status and the explanation of
+// the README's first matching row; a TZX also shows what tzx2tap said and
+// offers the TAP it wrote. ZIP archives made here (and with Debian's `zip`
+// where it is installed) must list each tape inside as if it were chosen
+// alone, and name each entry that cannot be opened with the reason. Every
+// request is watched: none may leave 127.0.0.1, and none may be made after
+// the page has loaded (the conversions run offline). Then the page is
+// reloaded offline, from its service worker, and lists a tape again; and a
+// rebuilt page, served in its place, must replace the stored files. The
+// work folder gets the hand-made tapes and archives, the native outputs,
+// the browser's profile and the screenshot page.png.
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-const [webFolder, nativeLystrel, readmePath, workFolder, ...givenTapes] = process.argv.slice(2);
+const [webFolder, nativeLystrel, nativeTzx2tap, readmePath, workFolder, ...givenTapes] = process.argv.slice(2);
 if (!workFolder) {
-  console.error('Use: node page_test.js <web folder> <native lystrel> <README.md> <work folder> <tape>...');
+  console.error('Use: node page_test.js <web folder> <native lystrel> <native tzx2tap> <README.md> <work folder> ' +
+                '<tape>...');
   process.exit(2);
 }
 
-// The page, its script and WebAssembly must stay below this, uncompressed.
-const sizeBudget = 150 * 1000;
+// What writes a built page's service worker (as the build does), for the
+// rebuilt page.
+const serviceWorkerScript = fileURLToPath(new URL('../service_worker.cmake', import.meta.url));
+
+// Everything the page loads, both programs included, must stay below this,
+// uncompressed.
+const sizeBudget = 200 * 1000;
 
 const failures = [];
 function check(condition, what) {
@@ -64,6 +80,11 @@ function line(number, textBytes) {
   return [number >> 8, number & 0xFF, length & 0xFF, length >> 8, ...textBytes, 0x0D];
 }
 
+// The name the downloads start with: the tape's without its .tap or .tzx.
+function baseName(tape) {
+  return path.basename(tape).replace(/\.(tap|tzx)$/i, '');
+}
+
 function ascii(text) {
   return Array.from(text, (c) => c.charCodeAt(0));
 }
@@ -81,9 +102,79 @@ const printLine = line(10, [0xF5, ...ascii('"HI"')]); // PRINT "HI"
 // Every byte of line text that the listing writes plainly or as an escape.
 const everyTextByte = Array.from({ length: 256 }, (_, b) => b).filter((b) => b !== 0x0D && b !== 0x0E);
 
+// ---- TZX tapes, from a small writer -----------------------------------
+
+function littleEndian(value, size) {
+  return Array.from({ length: size }, (_, at) => Math.floor(value / 2 ** (8 * at)) & 0xFF);
+}
+
+// A TZX image of the given blocks (each an ID byte and its body), version
+// 1.20.
+function tzx(...blocks) {
+  return [...ascii('ZXTape!'), 0x1A, 1, 20, ...blocks.flat()];
+}
+
+// The data blocks, each made from a TAP block (its two length bytes first).
+function standardSpeed(tapBlock) {
+  return [0x10, ...littleEndian(1000, 2), ...tapBlock];
+}
+
+function turboSpeed(tapBlock) {
+  const data = tapBlock.slice(2);
+  return [0x11, ...[2168, 667, 735, 855, 1710, 3223].flatMap((timing) => littleEndian(timing, 2)), 8,
+          ...littleEndian(1000, 2), ...littleEndian(data.length, 3), ...data];
+}
+
+function pureData(tapBlock) {
+  const data = tapBlock.slice(2);
+  return [0x14, ...littleEndian(855, 2), ...littleEndian(1710, 2), 8, ...littleEndian(1000, 2),
+          ...littleEndian(data.length, 3), ...data];
+}
+
+// Blocks that carry no tape data, and blocks that TAP has no form for.
+const pureTone = [0x12, ...littleEndian(2168, 2), ...littleEndian(3223, 2)];
+function text(words) {
+  return [0x30, words.length, ...ascii(words)];
+}
+function groupStart(name) {
+  return [0x21, name.length, ...ascii(name)];
+}
+const groupEnd = [0x22];
+function directRecording(samples) {
+  return [0x15, ...littleEndian(79, 2), ...littleEndian(0, 2), 8, ...littleEndian(samples.length, 3), ...samples];
+}
+function cswRecording(length) {
+  return [0x18, ...littleEndian(length, 4), ...Array(length).fill(0x55)];
+}
+function unknownBlock(id, body) {
+  return [id, ...littleEndian(body.length, 4), ...body];
+}
+
+const saved = program(nameOf('saved'), printLine);
+const [savedHeader, savedData] = [saved.slice(0, 21), saved.slice(21)];
+const codeHeader = programHeader(nameOf('screen'), 6912, 3);
+
+const tzxTapes = [
+  ['standard.tzx', tzx(text('made by the test'), standardSpeed(savedHeader), pureTone, standardSpeed(savedData))],
+  ['turbo.tzx', tzx(groupStart('loader'), standardSpeed(savedHeader), turboSpeed(savedData), groupEnd)],
+  ['pure-data.tzx', tzx(pureData(savedHeader), pureData(savedData))],
+  ['left-out.tzx', tzx(standardSpeed(savedHeader), directRecording([0xAA, 0x55, 0x00]), cswRecording(40),
+                       unknownBlock(0x4B, [1, 2, 3]), standardSpeed(savedData))],
+  ['cut.tzx', tzx(text('cut'), standardSpeed(savedHeader), standardSpeed(savedData)).slice(0, -5)],
+  ['cut-header.tzx', [...ascii('ZXTape!'), 0x1A, 1]],
+  ['no-data.tzx', tzx(text('nothing to load'), pureTone)],
+  ['code-first.tzx', tzx(standardSpeed(codeHeader), standardSpeed(block(0xFF, [1, 2, 3])))],
+  // Longer than the part of a TAP file the page reads.
+  ['long.tzx', tzx(cswRecording(3 << 20), standardSpeed(savedHeader), standardSpeed(savedData))],
+  // The bytes decide, not the name.
+  ['TZX NAMED.TAP', tzx(standardSpeed(savedHeader), standardSpeed(savedData))],
+  ['really-a-tap.tzx', saved],
+  ['almost-tzx.tzx', [...ascii('ZXTape!'), 0x00, 1, 20, ...standardSpeed(savedHeader)]],
+];
+
 const handMadeTapes = [
   // Each format error that the README explains.
-  ['code-block.tap', programHeader(nameOf('screen'), 6912, 3)],
+  ['code-block.tap', codeHeader],
   ['number-array.tap', programHeader(nameOf('numbers'), 20, 1)],
   ['character-array.tap', programHeader(nameOf('letters'), 20, 2)],
   ['game.tzx', [...ascii('ZXTape!'), 0x1A, 0x01, 0x14]],
@@ -108,30 +199,72 @@ const handMadeTapes = [
   ['long-tail.tap', [...program(nameOf('tail'), printLine), ...Array(3 << 20).fill(0x41)]],
   ['<img src="probe.png" alt="">&amp;.tap', program(nameOf('<b>bold</b>'), printLine)],
   ['nä me ☃.tap', program(nameOf('unicode'), printLine)],
+  ...tzxTapes,
 ];
 
 fs.mkdirSync(workFolder, { recursive: true });
 const madeFolder = path.join(workFolder, 'tapes');
 fs.rmSync(madeFolder, { recursive: true, force: true });
 fs.mkdirSync(madeFolder);
-const madeTapes = handMadeTapes.map(([name, bytes]) => {
-  const file = path.join(madeFolder, name);
+function writeTape(folder, name, bytes) {
+  const file = path.join(folder, name);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, Uint8Array.from(bytes));
   return file;
-});
-const tapes = [...givenTapes, ...madeTapes];
+}
+const madeTapes = handMadeTapes.map(([name, bytes]) => writeTape(madeFolder, name, bytes));
 
-// ---- what the native tool does with each tape -------------------------
+// Each given tape as a TZX too: its headers as standard speed blocks, the
+// rest as turbo blocks (a tape cut inside a block stays cut).
+function tzxOfTap(bytes) {
+  const blocks = [];
+  for (let at = 0; at < bytes.length;) {
+    const length = bytes[at] | ((bytes[at + 1] ?? 0) << 8);
+    const tapBlock = Array.from(bytes.subarray(at, at + 2 + length));
+    blocks.push(tapBlock[2] === 0x00 || tapBlock.length < 2 + length ? standardSpeed(tapBlock) : turboSpeed(tapBlock));
+    at += 2 + length;
+  }
+  return tzx(...blocks);
+}
+const tzxTwins = givenTapes.map((tape, index) =>
+  writeTape(path.join(madeFolder, 'twins', `${index}`), `${baseName(tape)}.tzx`, tzxOfTap(fs.readFileSync(tape))));
+const tapes = [...givenTapes, ...madeTapes, ...tzxTwins];
+const madeTape = (name) => madeTapes[handMadeTapes.findIndex(([made]) => made === name)];
+const madeBytes = (name) => handMadeTapes.find(([made]) => made === name)[1];
 
+// ---- what the native tools do with each tape ---------------------------
+
+const tzxSignature = Buffer.from('ZXTape!\x1A', 'latin1');
 const nativeFolder = path.join(workFolder, 'native');
 fs.rmSync(nativeFolder, { recursive: true, force: true });
 fs.mkdirSync(nativeFolder);
-const expected = new Map(tapes.map((tape, index) => {
-  const output = path.join(nativeFolder, `${index}.bas`);
-  const run = spawnSync(nativeLystrel, [tape, output]);
+
+function runNative(program, input, output) {
+  const run = spawnSync(program, [input, output]);
   if (run.error) throw run.error;
-  return [tape, { status: run.status, listing: fs.readFileSync(output), message: run.stderr }];
-}));
+  return { status: run.status, output: fs.readFileSync(output), message: run.stderr };
+}
+
+// What `lystrel tape`, or for a TZX `tzx2tap tape | lystrel`, writes: the
+// listing, message and status of lystrel, and what tzx2tap wrote.
+let nativeRuns = 0;
+function nativeResult(tape) {
+  const run = ++nativeRuns;
+  let tap = tape;
+  let tzx = null;
+  if (fs.readFileSync(tape).subarray(0, tzxSignature.length).equals(tzxSignature)) {
+    tap = path.join(nativeFolder, `${run}.tap`);
+    const converted = runNative(nativeTzx2tap, tape, tap);
+    tzx = { status: converted.status, tap: converted.output, message: converted.message };
+  }
+  const listed = runNative(nativeLystrel, tap, path.join(nativeFolder, `${run}.bas`));
+  return { status: listed.status, listing: listed.output, message: listed.message, tzx };
+}
+const expected = new Map(tapes.map((tape) => [tape, nativeResult(tape)]));
+for (const [name, status] of [['standard.tzx', 0], ['left-out.tzx', 6], ['cut.tzx', 13], ['cut-header.tzx', 13]]) {
+  check(expected.get(madeTape(name)).tzx?.status === status,
+        `the native tzx2tap gives ${name} its status ${status}: the writer makes the tape meant`);
+}
 
 // ---- the README's explanations, read independently of the page's ------
 
@@ -156,10 +289,12 @@ function explanationOf(message) {
 
 // ---- the server -------------------------------------------------------
 
-const webRoot = path.resolve(webFolder);
+// The folder served: the build, and at the end a rebuilt page in its place.
+let webRoot = path.resolve(webFolder);
 const served = [];
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm', '.png': 'image/png' };
+                '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+                '.webmanifest': 'application/manifest+json' };
 const server = http.createServer((request, response) => {
   const pathname = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
   served.push(pathname);
@@ -191,14 +326,19 @@ function findChromium() {
   throw new Error('No Chromium found: put it on PATH or name it in CHROMIUM');
 }
 
-const browser = await chromium.launch({
+// A profile of its own, not an incognito one, so that Chromium judges
+// whether it would install the page.
+const profile = path.join(workFolder, 'profile');
+fs.rmSync(profile, { recursive: true, force: true });
+const context = await chromium.launchPersistentContext(profile, {
   executablePath: findChromium(),
   headless: true,
   chromiumSandbox: process.getuid?.() !== 0, // a root user's Chromium runs without its sandbox
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],
+  acceptDownloads: true,
+  viewport: { width: 1000, height: 800 },
 });
-const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 800 } });
 await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
 
 // Every request of the page, whatever its kind; one that would leave
@@ -211,7 +351,7 @@ await context.route('**/*', (route) => {
   else route.abort('blockedbyclient');
 });
 
-const page = await context.newPage();
+const page = context.pages()[0] ?? await context.newPage();
 // Take file choosers over from the start: switched on only when a test
 // waits for one, the take-over can come after the key that opens it.
 page.on('filechooser', () => {});
@@ -221,13 +361,55 @@ page.on('console', (message) => {
     check(false, `no console ${message.type()}: ${message.text()}`);
 });
 
+// Loaded once the programs are compiled and the service worker has stored
+// the page's files.
+const keptState = 'Ready: from here on the page needs no network, and this browser keeps it for opening with none.';
 await page.goto(`${origin}/`);
-await page.locator('#program-state', { hasText: 'Ready' }).waitFor();
+await page.locator('#program-state', { hasText: keptState }).waitFor();
 await page.waitForLoadState('networkidle');
+const storedAtLoad = await page.evaluate(() => caches.keys());
+check(storedAtLoad.length === 1, `the page's files are stored in one cache (${storedAtLoad.join(', ')})`);
+
+// ---- installing: the manifest and its icons ----------------------------
+
+{
+  const manifestLinks = await page.locator('link[rel="manifest"]').evaluateAll((links) => links.map((l) => l.href));
+  check(manifestLinks.length === 1, 'the page links one manifest');
+  const manifestFile = path.join(webFolder, new URL(manifestLinks[0] ?? '/', origin).pathname);
+  let manifest = {};
+  try {
+    manifest = JSON.parse(fs.readFileSync(manifestFile, 'utf8'));
+  } catch (error) {
+    check(false, `the manifest is JSON: ${error.message}`);
+  }
+  check(typeof manifest.name === 'string' && manifest.name.includes('lystrel'), 'the manifest names the page');
+  check(manifest.display === 'standalone', 'the page installs as an app of its own (display: standalone)');
+  check(manifest.start_url === './' && manifest.scope === './', 'the app starts at the page and covers its folder');
+  const icons = manifest.icons ?? [];
+  for (const icon of icons) {
+    const file = path.join(webFolder, icon.src);
+    if (!check(fs.existsSync(file), `the icon ${icon.src} exists`)) continue;
+    const bytes = fs.readFileSync(file);
+    if (icon.type === 'image/png') {
+      const [width, height] = [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+      check(bytes.subarray(1, 4).toString() === 'PNG' && icon.sizes === `${width}x${height}`,
+            `the icon ${icon.src} is a PNG image of ${icon.sizes} (${width}x${height})`);
+    } else {
+      check(icon.type === 'image/svg+xml' && bytes.toString().startsWith('<svg'), `the icon ${icon.src} is an SVG image`);
+    }
+  }
+  check(icons.some((icon) => icon.sizes === '512x512'), 'the manifest has an icon of 512 pixels');
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+        `Chromium would install the page (${installabilityErrors.map((error) => error.errorId).join(', ')})`);
+  await cdp.detach();
+  await page.waitForLoadState('networkidle');
+}
 
 // ---- the sizes --------------------------------------------------------
 
-const loaded = requests.map((url) => new URL(url).pathname);
+const loaded = [...requests.map((url) => new URL(url).pathname), ...served];
 const sizes = fs.readdirSync(webFolder).sort().map((name) => [name, fs.statSync(path.join(webFolder, name)).size]);
 const total = sizes.reduce((sum, [, size]) => sum + size, 0);
 console.log('| File | Bytes |\n|---|---:|');
@@ -239,7 +421,7 @@ for (const pathname of loaded) {
         `the page loads only its own files (${pathname})`);
 }
 for (const [name] of sizes)
-  check(loaded.includes(name === 'index.html' ? '/' : `/${name}`), `the page loads ${name}`);
+  check(served.includes(`/${name}`) || (name === 'index.html' && served.includes('/')), `the page loads ${name}`);
 
 // From here on the page is offline: a conversion that needed the network
 // would fail, and any request at all is a fault.
@@ -259,18 +441,69 @@ function textBytes(text) {
   return codes.every((code) => code < 0x100) ? Buffer.from(codes) : null;
 }
 
-function listingName(tape) {
-  return path.basename(tape).replace(/\.tap$/i, '') + '.bas';
+// Chromium silently drops a download that comes within a second of ten
+// others (as no person clicks), so the test's downloads keep a pace.
+const downloadPace = 150;
+let lastDownload = 0;
+async function keepDownloadPace() {
+  await page.waitForTimeout(Math.max(0, lastDownload + downloadPace - Date.now()));
+  lastDownload = Date.now();
 }
 
-// Checks the article shown for `tape`; `full` adds the download and copy.
-async function checkArticle(article, tape, full) {
-  const name = path.basename(tape);
+// Clicks `button` and checks that it downloads `bytes` under `name`.
+async function checkDownload(button, bytes, name, what) {
+  check(await button.textContent() === `Download ${name}`, `${what}: the download of ${name} is named`);
+  await keepDownloadPace();
+  const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
+  check(fs.readFileSync(await download.path()).equals(bytes), `${what}: ${name} is the tool's output, byte for byte`);
+  if (!/[<>"]/.test(name)) {
+    check(download.suggestedFilename() === name,
+          `${what}: the download is called ${name}, not ${download.suggestedFilename()}`);
+  }
+}
+
+// tzx2tap's statuses in the page's words.
+const conversionWords = new Map([
+  [0, 'every data block was kept'],
+  [6, 'the blocks named above were left out'],
+  [13, 'the TZX file is cut short'],
+]);
+
+// Checks what the article shows of tzx2tap's run on a TZX, and that a TAP
+// shows none.
+async function checkConversion(article, tape, want, full, what) {
+  const conversion = article.locator('.conversion');
+  if (!want.tzx) {
+    check(await conversion.count() === 0, `${what}: not taken for a TZX`);
+    return;
+  }
+  if (!check(await conversion.count() === 1, `${what}: what tzx2tap did is shown`)) return;
+  const lines = await conversion.locator('.tzx-message').allTextContents();
+  const wantLines = latin1(want.tzx.message).split('\n').filter((line) => line !== '');
+  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tzx2tap's messages are shown: ${lines}`);
+  const status = await conversion.locator('.tzx-status').textContent();
+  check(status.includes(`exit status ${want.tzx.status}: ${conversionWords.get(want.tzx.status)}`),
+        `${what}: tzx2tap's status is shown in words: ${status}`);
+  const tapButton = conversion.locator('button.download-tap');
+  if (want.tzx.tap.length === 0) {
+    check(await tapButton.count() === 0 && (await conversion.locator('.tap-summary').textContent()).includes('empty'),
+          `${what}: the empty TAP is said so, not offered`);
+  } else if (full) {
+    await checkDownload(tapButton, want.tzx.tap, `${baseName(tape)}.tap`, what);
+  } else {
+    check(await tapButton.count() === 1, `${what}: the TAP is offered`);
+  }
+}
+
+// Checks the article shown for `tape` (a file holding the tape's bytes),
+// under `heading`; `full` adds the downloads and the copy.
+async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
-  const what = `${name} (${want.status === 0 ? 'listed' : `status ${want.status}`})`;
+  const what = `${heading} (${want.status === 0 ? 'listed' : `status ${want.status}`})`;
   await article.locator('.listing, .failure').waitFor();
-  check(await article.locator('.tape-name').textContent() === name, `${what}: shown under its file name`);
+  check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
+  await checkConversion(article, tape, want, full, what);
 
   if (want.status !== 0) {
     check(await article.locator('.listing').count() === 0, `${what}: no listing shown`);
@@ -296,16 +529,7 @@ async function checkArticle(article, tape, full) {
   check(await article.locator('.failure').count() === 0, `${what}: no message shown`);
   if (!full) return;
 
-  const downloadButton = article.locator('button.download');
-  check(await downloadButton.textContent() === `Download ${listingName(tape)}`, `${what}: the download is named`);
-  const [download] = await Promise.all([page.waitForEvent('download'), downloadButton.click()]);
-  const downloaded = fs.readFileSync(await download.path());
-  check(downloaded.equals(want.listing), `${what}: the download is the tool's listing, byte for byte`);
-  if (!/[<>"]/.test(name)) {
-    check(download.suggestedFilename() === listingName(tape),
-          `${what}: the download is called ${listingName(tape)}, not ${download.suggestedFilename()}`);
-  }
-
+  await checkDownload(article.locator('button.download'), want.listing, `${baseName(tape)}.bas`, what);
   await article.locator('button.copy').click();
   await article.locator('.copy-state', { hasText: 'Copied' }).waitFor();
   const copied = await page.evaluate(() => navigator.clipboard.readText());
@@ -335,7 +559,7 @@ await page.setInputFiles('#tape-input', tapes);
 
 // ---- dropped on the page ---------------------------------------------
 
-const dropped = [tapes[0], madeTapes[3]];
+const dropped = [tapes[0], madeTape('left-out.tzx')];
 {
   const dataTransfer = await page.evaluateHandle((files) => {
     const transfer = new DataTransfer();
@@ -368,6 +592,236 @@ for (const key of ['Enter', ' ']) {
   check(await page.evaluate(() => document.activeElement.id) === 'drop-zone', 'Tab reaches the drop zone first');
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => document.activeElement.id) === 'tape-input', 'Tab then reaches the file input');
+}
+
+// ---- ZIP archives ------------------------------------------------------
+
+// The CRC-32 of `bytes`: the one zlib writes at the end of a gzip member
+// (Node.js has no zlib.crc32 before version 20.15).
+function crc32(bytes) {
+  const member = zlib.gzipSync(bytes);
+  return member.readUInt32LE(member.length - 8);
+}
+
+function uint16(value) {
+  const bytes = Buffer.alloc(2);
+  bytes.writeUInt16LE(value);
+  return bytes;
+}
+
+function uint32(value) {
+  const bytes = Buffer.alloc(4);
+  bytes.writeUInt32LE(value);
+  return bytes;
+}
+
+// A ZIP archive of `entries` in order, each {name, bytes}, deflated when
+// `deflate` is set, with whatever fault an entry asks for written into its
+// headers: flags, method, crc, size, data (stored in place of its bytes),
+// sameAs (the index of an earlier entry whose data it claims as its own),
+// nameBytes (a name not in UTF-8).
+function zipArchive(entries) {
+  const locals = [];
+  const table = [];
+  const offsets = [];
+  let offset = 0;
+  entries.forEach((entry, index) => {
+    const name = entry.nameBytes ? Buffer.from(entry.nameBytes) : Buffer.from(entry.name, 'utf8');
+    const bytes = Buffer.from(entry.bytes);
+    const data = entry.data ? Buffer.from(entry.data) : entry.deflate ? zlib.deflateRawSync(bytes) : bytes;
+    const flags = entry.flags ?? (entry.nameBytes ? 0 : 0x0800); // 0x0800: the name is UTF-8
+    const method = entry.method ?? (entry.deflate ? 8 : 0);
+    // From the version needed to the uncompressed size: the same in both
+    // headers.
+    const fields = Buffer.concat([uint16(20), uint16(flags), uint16(method), uint16(0), uint16(0x5A21),
+                                  uint32(entry.crc ?? crc32(bytes)), uint32(data.length),
+                                  uint32(entry.size ?? bytes.length)]);
+    if (entry.sameAs === undefined) {
+      offsets.push(offset);
+      const local = Buffer.concat([uint32(0x04034B50), fields, uint16(name.length), uint16(0), name, data]);
+      locals.push(local);
+      offset += local.length;
+    } else {
+      offsets.push(offsets[entry.sameAs]);
+    }
+    table.push(Buffer.concat([uint32(0x02014B50), uint16(0x031E), fields, uint16(name.length), uint16(0), uint16(0),
+                              uint16(0), uint16(0), uint32(0), uint32(offsets[index]), name]));
+  });
+  const tableBytes = Buffer.concat(table);
+  return Buffer.concat([...locals, tableBytes, uint32(0x06054B50), uint16(0), uint16(0), uint16(entries.length),
+                        uint16(entries.length), uint32(tableBytes.length), uint32(offset), uint16(0)]);
+}
+
+const entryShared = 'its data is shared with another entry, so the archive is damaged';
+const entryEncrypted = 'it is encrypted, and the page does not decrypt';
+const macFileInformation = [0, 5, 22, 7, 0, 2, 0, 0];
+const secondTzx = tzx(standardSpeed(savedHeader), turboSpeed(savedData));
+
+// Each archive: its name, its entries (`shown`: 'tape' for a tape listed
+// under `archive: entry`, or the reason the page gives for not opening it;
+// entries without it are not shown), or the one message of an archive
+// that shows no tape.
+const zipCases = [
+  { name: 'mixed.zip', entries: [
+    { name: 'readme.txt', bytes: ascii('Two games and a picture.'), deflate: true },
+    { name: 'games/', bytes: [] },
+    { name: 'games/first.tap', bytes: saved, shown: 'tape' },
+    { name: 'games/Second.TZX', bytes: secondTzx, deflate: true, shown: 'tape' },
+    { name: '__MACOSX/games/._first.tap', bytes: macFileInformation, deflate: true },
+    { name: '__MACOSX/games/first.tap', bytes: macFileInformation },
+    { name: 'games/._Second.TZX', bytes: macFileInformation },
+    { name: 'pictures/screen.scr', bytes: Array(6912).fill(0), deflate: true },
+    { name: 'deep/er/third.tzx', bytes: madeBytes('left-out.tzx'), deflate: true, shown: 'tape' },
+    { name: 'code.TAP', bytes: codeHeader, deflate: true, shown: 'tape' },
+    { name: 'jürgen.tap', nameBytes: [0x6A, 0x81, ...ascii('rgen.tap')], bytes: saved, shown: 'tape' }, // code page 437
+  ] },
+  { name: 'trouble.zip', entries: [
+    { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
+    { name: 'secret.tap', bytes: saved, data: Array(40).fill(0x5C), flags: 1, shown: entryEncrypted },
+    { name: 'bzip2.tap', bytes: saved, data: ascii('BZh91AY&SY'), method: 12,
+      shown: 'it is compressed with bzip2 (method 12); the page reads only stored and deflated entries' },
+    { name: 'zip64.tzx', bytes: saved, size: 0xFFFFFFFF,
+      shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
+    { name: 'huge.tap', bytes: new Uint8Array(17 << 20), deflate: true,
+      shown: 'it is larger than 16 MiB uncompressed, more than any tape' },
+    { name: 'bad-crc.tzx', bytes: secondTzx, deflate: true, crc: 0x12345678,
+      shown: 'its CRC-32 check fails, so its data is damaged' },
+    // Inflates to far more than its header says: read no further.
+    { name: 'more-than-said.tap', bytes: Array(100000).fill(0x41), deflate: true, size: 100,
+      shown: 'its compressed data is damaged' },
+    { name: 'not-deflate.tap', bytes: saved, data: [0xFF, 0xFF, 0xFF, 0xFF], method: 8,
+      shown: 'its compressed data is damaged' },
+    { name: 'last.tzx', bytes: madeBytes('pure-data.tzx'), deflate: true, shown: 'tape' },
+  ] },
+  // Two entries that claim the same data, as in a zip bomb.
+  { name: 'bomb.zip', entries: [
+    { name: 'one.tap', bytes: saved, deflate: true, shown: entryShared },
+    { name: 'two.tap', bytes: saved, deflate: true, sameAs: 0, shown: entryShared },
+  ] },
+  { name: 'no-tape.zip', entries: [
+    { name: 'notes.txt', bytes: ascii('no tape'), deflate: true },
+    { name: 'discs/', bytes: [] },
+    ...['a', 'b', 'c', 'd', 'e', 'f'].map((letter) => ({ name: `discs/${letter}.dsk`, bytes: [1, 2, 3] })),
+    { name: '__MACOSX/._notes.txt', bytes: macFileInformation },
+  ], message: 'This ZIP archive holds no TAP or TZX tape. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
+              'discs/c.dsk, discs/d.dsk and 2 other files.' },
+  { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape, and no file at all.' },
+  // A game archive in ZIP form, with a .zip name or none.
+  { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
+];
+for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries);
+zipCases.push({
+  name: 'cut.zip', bytes: zipCases[0].bytes.subarray(0, zipCases[0].bytes.length - 100), entries: [],
+  message: 'This file starts as a ZIP archive, but cannot be read: its table of contents is damaged, or the file ' +
+           'is cut short.',
+});
+
+// And archives of Debian's zip, where it is installed: deflated (or
+// stored where that is smaller), stored, and encrypted.
+const zipTree = path.join(workFolder, 'zip-tree');
+if (spawnSync('zip', ['-v']).status === 0) {
+  fs.rmSync(zipTree, { recursive: true, force: true });
+  const real = givenTapes.find((tape) => path.basename(tape) === 'pattern.tap') ?? madeTape('every-text-byte.tap');
+  const files = [
+    { name: 'Games/notes.txt', bytes: ascii('Made with Debian\'s zip.\n') },
+    { name: 'Games/Standard.tzx', bytes: madeBytes('standard.tzx'), shown: 'tape' },
+    { name: 'Games/Old/pattern.TAP', bytes: fs.readFileSync(real), shown: 'tape' },
+    { name: '__MACOSX/Games/._Standard.tzx', bytes: macFileInformation },
+    { name: 'Games/long.tzx', bytes: madeBytes('long.tzx'), shown: 'tape' },
+  ];
+  for (const file of files) writeTape(zipTree, file.name, file.bytes);
+  for (const [name, options, secret] of [['debian.zip', [], false], ['debian-stored.zip', ['-0'], false],
+                                         ['debian-secret.zip', ['-P', 'secret'], true]]) {
+    const archive = path.resolve(workFolder, name);
+    fs.rmSync(archive, { force: true });
+    const zipped = spawnSync('zip', ['-q', '-X', '-D', ...options, archive, ...files.map((file) => file.name)],
+                             { cwd: zipTree });
+    check(zipped.status === 0, `zip makes ${name}: ${zipped.stderr}`);
+    const entries = files.map((file) => (secret && file.shown ? { ...file, shown: entryEncrypted } : file));
+    zipCases.push({ name, bytes: fs.readFileSync(archive), entries });
+  }
+} else {
+  console.log('zip is not installed: no archives of Debian\'s zip tested');
+}
+
+// Writes each archive, and each tape in it to a file of its own for the
+// native tools.
+const zipFolder = path.join(workFolder, 'zips');
+fs.rmSync(zipFolder, { recursive: true, force: true });
+for (const zipCase of zipCases) {
+  zipCase.file = writeTape(zipFolder, zipCase.name, zipCase.bytes);
+  zipCase.entries.forEach((entry, index) => {
+    if (entry.shown !== 'tape') return;
+    entry.file = writeTape(path.join(zipFolder, `${zipCase.name} entries`, `${index}`),
+                           entry.name.replace(/^.*\//, ''), entry.bytes);
+    expected.set(entry.file, nativeResult(entry.file));
+  });
+}
+
+// The articles an archive shows, from the first of them on.
+async function checkArchive(articles, first, zipCase, full) {
+  const shown = zipCase.entries.filter((entry) => entry.shown);
+  if (zipCase.message) {
+    const article = articles.nth(first);
+    await article.locator('.listing, .failure').waitFor();
+    check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: shown under its name`);
+    const message = (await article.locator('.message').allTextContents()).join(' / ');
+    check(message === zipCase.message, `${zipCase.name}: says ${message}`);
+    return 1;
+  }
+  for (let i = 0; i < shown.length; ++i) {
+    const article = articles.nth(first + i);
+    const heading = `${zipCase.name}: ${shown[i].name}`;
+    if (shown[i].shown === 'tape') {
+      await checkArticle(article, shown[i].file, full, heading);
+      continue;
+    }
+    await article.locator('.listing, .failure').waitFor();
+    check(await article.locator('.tape-name').textContent() === heading, `${heading}: shown under its name`);
+    const message = (await article.locator('.message').allTextContents()).join(' / ');
+    check(message === `Cannot open this entry: ${shown[i].shown}.`, `${heading}: not opened, and says why: ${message}`);
+  }
+  return shown.length;
+}
+
+for (const zipCase of zipCases) {
+  await page.setInputFiles('#tape-input', zipCase.file);
+  const articles = page.locator('#results article');
+  const count = await checkArchive(articles, 0, zipCase, true);
+  check(await articles.count() === count, `${zipCase.name}: ${count} tapes or messages shown`);
+}
+{
+  // An archive among tapes: its tapes in its place.
+  const [before, after] = [tapes[0], madeTape('standard.tzx')];
+  await page.setInputFiles('#tape-input', [before, zipCases[0].file, after]);
+  const articles = page.locator('#results article');
+  await checkArticle(articles.first(), before, false);
+  const count = await checkArchive(articles, 1, zipCases[0], false);
+  await checkArticle(articles.nth(1 + count), after, false);
+  check(await articles.count() === count + 2, 'an archive chosen among tapes lists its tapes in its place');
+}
+
+// ---- a TZX larger than the page reads ---------------------------------------
+
+{
+  const huge = writeTape(madeFolder, 'huge.tzx', tzx(cswRecording(1)));
+  fs.appendFileSync(huge, Buffer.alloc(16 << 20));
+  await page.setInputFiles('#tape-input', huge);
+  const message = await page.locator('#results article .message').textContent();
+  check(message === 'This TZX file is larger than 16 MiB, more than any tape, so the page does not read it.',
+        `a TZX of over 16 MiB is not read, and the page says so: ${message}`);
+}
+
+// ---- the TAP of a TZX, from the keyboard --------------------------------------
+
+{
+  const tape = madeTape('turbo.tzx');
+  await page.setInputFiles('#tape-input', tape);
+  const button = page.locator('#results button.download-tap');
+  await button.focus();
+  await keepDownloadPace();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  check(fs.readFileSync(await download.path()).equals(expected.get(tape).tzx.tap), 'Enter downloads the TAP of a TZX');
 }
 
 // ---- the largest tape, timed --------------------------------------------
@@ -406,7 +860,7 @@ if (largest) {
 
 {
   const real = givenTapes.find((tape) => path.basename(tape) === 'pattern.tap') || givenTapes[0];
-  const shot = [real, madeTapes[3]].filter(Boolean);
+  const shot = [real, madeTape('left-out.tzx')].filter(Boolean);
   await page.setInputFiles('#tape-input', shot);
   await page.locator('#results article').nth(shot.length - 1).locator('.listing, .failure').waitFor();
   await page.evaluate(() => document.activeElement.blur());
@@ -418,15 +872,64 @@ if (largest) {
 const afterLoad = requests.slice(requestsAtLoad);
 check(afterLoad.every((url) => url.startsWith('blob:')) && served.length === servedAtLoad,
       `no request after the page has loaded (${afterLoad.filter((url) => !url.startsWith('blob:')).join(' ')})`);
+
+// ---- opened again with no network ---------------------------------------
+
+{
+  await page.reload();
+  await page.locator('#program-state', { hasText: keptState }).waitFor();
+  const tape = madeTape('standard.tzx');
+  await page.setInputFiles('#tape-input', tape);
+  await checkArticle(page.locator('#results article').first(), tape, true);
+  check(served.length === servedAtLoad, 'the page opens and lists offline, from the files the browser keeps');
+}
+
+// ---- a rebuilt page replaces the stored one -------------------------------
+
+{
+  // The build with one file changed, its service worker written again as
+  // the build writes it, served in place of the first.
+  const rebuilt = path.join(workFolder, 'rebuilt');
+  fs.rmSync(rebuilt, { recursive: true, force: true });
+  fs.cpSync(webFolder, rebuilt, { recursive: true });
+  const change = '\n/* rebuilt */\n';
+  fs.appendFileSync(path.join(rebuilt, 'style.css'), change);
+  const written = spawnSync('cmake', [`-DWEB_DIR=${rebuilt}`, '-P', serviceWorkerScript]);
+  check(written.status === 0, `the rebuilt page's service worker is written: ${written.stderr}`);
+  webRoot = rebuilt;
+  await context.setOffline(false);
+  await page.reload();
+  let stored = [];
+  for (let wait = 0; wait < 100; ++wait) {
+    stored = await page.evaluate(() => caches.keys());
+    if (stored.length === 1 && stored[0] !== storedAtLoad[0]) break;
+    await page.waitForTimeout(100);
+  }
+  check(stored.length === 1 && stored[0] !== storedAtLoad[0],
+        `the rebuilt page's files replace the old ones (${storedAtLoad} became ${stored})`);
+  const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
+  check(stored.length === 1 && worker.includes(stored[0].split(' ').pop()),
+        'the new cache is named after the rebuilt files\' hash');
+  const style = await page.evaluate(async (name) => (await (await caches.open(name)).match('style.css'))?.text(),
+                                    stored[0]);
+  check(style?.endsWith(change), 'the stored files are the rebuilt ones');
+  await context.setOffline(true);
+  await page.reload();
+  await page.locator('#program-state', { hasText: keptState }).waitFor();
+  const shownStyle = await page.evaluate(async () => (await fetch('style.css')).text());
+  check(shownStyle.endsWith(change), 'offline, the page opens as rebuilt');
+}
+
 const away = requests.filter((url) => !url.startsWith('blob:') && new URL(url).origin !== origin);
 check(away.length === 0, `no request leaves 127.0.0.1 (${away.join(' ')})`);
 
-await browser.close();
+await context.close();
 server.close();
 
-console.log(`${tapes.length} tapes, ${requests.length} requests (${requestsAtLoad} at load)`);
+console.log(`${tapes.length} tapes, ${zipCases.length} archives, ${requests.length} requests ` +
+            `(${requestsAtLoad} at load)`);
 if (failures.length) {
   console.log(`${failures.length} checks failed`);
   process.exit(1);
 }
-console.log('the page lists every tape as the tool does');
+console.log('the page lists every tape as the tools do');
