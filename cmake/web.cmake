@@ -118,8 +118,8 @@ add_custom_command(
 # them changes.
 add_custom_command(
   OUTPUT ${web_dir}/service-worker.js
-  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${web_source_dir}/service_worker.cmake
-  DEPENDS ${web_source_dir}/service_worker.cmake ${web_source_dir}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake ${web_source_dir}/service-worker.js
           ${web_dir}/explanations.js ${web_icons} ${lystrel_programs}
           ${web_source_dir}/index.html ${web_source_dir}/page.js ${web_source_dir}/zip.js
           ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest

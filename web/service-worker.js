@@ -4,10 +4,10 @@
 // with no network at all. It asks only the page's own server, only for
 // these files; the tapes never come near it.
 //
-// Written into the built page by web/service_worker.cmake, which names the
-// files and names the cache after a hash of them: a new build with any file
-// changed is a new worker with a new cache, which replaces the old one (the
-// old cache is dropped once the new one is complete).
+// Written into the built page by cmake/web_service_worker.cmake, which
+// names the files and names the cache after a hash of them: a new build
+// with any file changed is a new worker with a new cache, which replaces
+// the old one (the old cache is dropped once the new one is complete).
 
 const cachePrefix = `lystrel page ${self.registration.scope} `;
 const cacheName = `${cachePrefix}@cache_hash@`;

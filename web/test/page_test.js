@@ -40,7 +40,7 @@ if (!workFolder) {
 
 // What writes a built page's service worker (as the build does), for the
 // rebuilt page.
-const serviceWorkerScript = fileURLToPath(new URL('../service_worker.cmake', import.meta.url));
+const serviceWorkerScript = fileURLToPath(new URL('../../cmake/web_service_worker.cmake', import.meta.url));
 
 // Everything the page loads, both programs included, must stay below this,
 // uncompressed.

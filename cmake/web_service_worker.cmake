@@ -1,6 +1,6 @@
 # Writes the page's service worker into the built page:
 #
-#   cmake -DWEB_DIR=build-web/web -P web/service_worker.cmake
+#   cmake -DWEB_DIR=build-web/web -P cmake/web_service_worker.cmake
 #
 # from web/service-worker.js, with the list of the page's files (every
 # other file in WEB_DIR) and a cache name made from their names and
@@ -9,7 +9,7 @@
 cmake_minimum_required(VERSION 3.16)
 
 if(NOT WEB_DIR)
-  message(FATAL_ERROR "Use: cmake -DWEB_DIR=<built page folder> -P service_worker.cmake")
+  message(FATAL_ERROR "Use: cmake -DWEB_DIR=<built page folder> -P web_service_worker.cmake")
 endif()
 
 get_filename_component(WEB_DIR ${WEB_DIR} ABSOLUTE)
@@ -30,4 +30,4 @@ foreach(file IN LISTS files)
 endforeach()
 string(SHA256 cache_hash "${digests}")
 string(SUBSTRING ${cache_hash} 0 16 cache_hash)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/${worker} ${WEB_DIR}/${worker} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../web/${worker} ${WEB_DIR}/${worker} @ONLY)
