@@ -38,11 +38,6 @@ endforeach()
 #   nothing else (so none of the other ways in are compiled in);
 # - one small memory: a program keeps no more than a FILE and its buffer.
 foreach(program IN LISTS lystrel_programs)
-  # WebAssembly has no shared libraries, and wasm-ld rejects --as-needed.
-  get_target_property(link_options ${program} LINK_OPTIONS)
-  list(REMOVE_ITEM link_options "LINKER:--as-needed")
-  set_property(TARGET ${program} PROPERTY LINK_OPTIONS ${link_options})
-
   string(SUBSTRING ${program} 0 1 initial)
   string(TOUPPER ${initial} initial)
   string(SUBSTRING ${program} 1 -1 rest)
