@@ -17,6 +17,7 @@
 
 #include "case_name.hpp"
 #include "tape_bytes.hpp"
+#include "tapelist/every_program.hpp"
 #include "test_files.hpp"
 #include "tzx_bytes.hpp"
 
@@ -31,6 +32,9 @@ struct Program {
 
 Program const lystrel{LYSTREL_BINARY, [](std::string const& tape) { return convert_in_memory(tape).listing; }};
 Program const tzx2tap{TZX2TAP_BINARY, [](std::string const& tzx) { return convert_tzx_in_memory(tzx).tap; }};
+Program const tapelist{TAPELIST_BINARY, [](std::string const& tape) {
+    return with_messages([&] { return convert_in_memory(tape, list_every_program); }).tap;
+}};
 
 std::string const good_tape = program_tape(bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x48, 0x22, 0x0D}));
 std::string const good_listing = preamble("TEST") + "   10 PRINT \"H\"\n";
@@ -63,6 +67,10 @@ std::string const left_out_lines = "Block 1 left out: ID 15, a direct recording,
 std::string const cut_tzx = good_tzx + turbo_speed_header(100) + "abc";
 std::string const cut_tap = good_tape + bytes({100, 0}) + "abc";
 char const cut_line[] = "Input ends inside block 7 (ID 11)\n";
+// Two programs, the second of them the first one's: tapelist lists both.
+std::string const two_programs = big_tape + good_tape;
+std::string const two_listings = convert_in_memory(two_programs).listing + good_listing;
+std::string const two_programs_tzx = tzx_from_tap(two_programs, text_description("side A"));
 
 struct Outcome {
     int status;
@@ -110,6 +118,9 @@ protected:
         write_file(work + "/short.tzx", "ZXTape");
         write_file(work + "/old.tap", old_listing);
         write_file(work + "/out.tap", old_listing);
+        write_file(work + "/two.tap", two_programs);
+        write_file(work + "/two.tzx", two_programs_tzx);
+        write_file(work + "/code.tap", bytes({0x03, 0x00, 0xFF, 0x12, 0x34}));
     }
 
     void TearDown() override { std::filesystem::remove_all(work); }
@@ -246,6 +257,44 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"a cut tape: the whole blocks and the data there", {"cut.tzx", "old.tap"}, no_input, 13, "",
                  cut_line, {{"old.tap", cut_tap}}, &tzx2tap},
         ModeCase{"a cut tape from standard input", {}, "cut.tzx", 13, cut_tap, cut_line, {}, &tzx2tap}),
+    CaseName());
+
+char const tapelist_usage[] = "Use: tapelist [<input> [<output.bas>]]\n";
+char const no_program[] = "No BASIC program on this tape\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    TapelistModes, CommandLine,
+    testing::Values(
+        ModeCase{"standard input to standard output", {}, "two.tap", 0, two_listings, "", {}, &tapelist},
+        ModeCase{"a TZX from standard input", {}, "two.tzx", 0, two_listings, "", {}, &tapelist},
+        ModeCase{"empty standard input", {}, no_input, 13, "", no_program, {}, &tapelist},
+        ModeCase{"named input to standard output", {"two.tzx"}, no_input, 0, two_listings, "", {}, &tapelist},
+        ModeCase{"a name starting with a hyphen is a file", {"-x.tap"}, no_input, 0, good_listing, "", {},
+                 &tapelist},
+        ModeCase{"named input to a new file", {"two.tap", "new.bas"}, no_input, 0, "", "",
+                 {{"new.bas", two_listings}}, &tapelist},
+        ModeCase{"an existing output file is truncated", {"good.tzx", "old.bas"}, no_input, 0, "", "",
+                 {{"old.bas", good_listing}}, &tapelist},
+        ModeCase{"a missing input leaves the output alone", {"missing.tap", "old.bas"}, no_input, 2, "",
+                 "Cannot open input file: missing.tap\n", {{"old.bas", old_listing}}, &tapelist},
+        ModeCase{"a missing input creates no output", {"missing.tap", "new.bas"}, no_input, 2, "",
+                 "Cannot open input file: missing.tap\n", {{"new.bas", std::nullopt}}, &tapelist},
+        ModeCase{"-h is an input file name", {"-h"}, "good.tap", 2, "", "Cannot open input file: -h\n", {},
+                 &tapelist},
+        ModeCase{"- is an input file name, not standard input", {"-"}, "good.tap", 2, "",
+                 "Cannot open input file: -\n", {}, &tapelist},
+        ModeCase{"an output in a missing folder", {"good.tap", "nodir/out.bas"}, no_input, 3, "",
+                 "Cannot open output file: nodir/out.bas\n", {}, &tapelist},
+        ModeCase{"three names: usage, and no file is opened", {"good.tap", "new.bas", "third.bas"}, no_input, 1,
+                 tapelist_usage, "", {{"new.bas", std::nullopt}, {"third.bas", std::nullopt}}, &tapelist},
+        ModeCase{"no program: the output file left empty", {"code.tap", "old.bas"}, no_input, 13, "",
+                 no_program, {{"old.bas", ""}}, &tapelist},
+        ModeCase{"TZX blocks left out, and no program", {"left-out.tzx"}, no_input, 13, "",
+                 left_out_lines + no_program, {}, &tapelist},
+        ModeCase{"a cut TZX: what is there listed, status 13", {"cut.tzx"}, no_input, 13, good_listing,
+                 cut_line, {}, &tapelist},
+        ModeCase{"a TZX header cut inside its version", {"cut-header.tzx"}, no_input, 13, "",
+                 std::string("Input ends inside the TZX header\n") + no_program, {}, &tapelist}),
     CaseName());
 
 // A failure made to happen by strace: `syscall` on the file `traced` of the
@@ -419,6 +468,31 @@ INSTANTIATE_TEST_SUITE_P(
                     &tzx2tap}),
     CaseName());
 
+// A failed read or write outweighs status 13 and 6, and after a failed
+// read nothing is said of the rest of the tape.
+INSTANTIATE_TEST_SUITE_P(
+    TapelistFailures, StreamFailure,
+    testing::Values(
+        FailureCase{"a named output that cannot take the listings", {"two.tap", "/dev/full"}, no_input, nullptr,
+                    {}, 4, "Cannot write output file: /dev/full\n", Left::nothing, &tapelist},
+        FailureCase{"a standard output that cannot take the listings", {"two.tzx"}, no_input, "/dev/full", {},
+                    4, "Cannot write standard output\n", Left::nothing, &tapelist},
+        FailureCase{"a named output that fails to close", {"two.tap", "out.bas"}, no_input, nullptr,
+                    Fault{"out.bas", "close", "error=EIO:when=1"}, 4, "Cannot write output file: out.bas\n",
+                    Left::whole_in_output_file, &tapelist},
+        FailureCase{"a named input that fails part-way", {"two.tap"}, no_input, nullptr,
+                    Fault{"two.tap", "read", "error=EIO:when=2+"}, 5, "Cannot read input file: two.tap\n",
+                    Left::cut_on_stdout, &tapelist},
+        FailureCase{"a standard input that fails part-way", {}, "two.tzx", nullptr,
+                    Fault{"two.tzx", "read", "error=EIO:when=2+"}, 5, "Cannot read standard input\n",
+                    Left::cut_on_stdout, &tapelist},
+        FailureCase{"a read error at the first byte is a read error", {"two.tap"}, no_input, nullptr,
+                    Fault{"two.tap", "read", "error=EIO:when=1+"}, 5, "Cannot read input file: two.tap\n",
+                    Left::nothing, &tapelist},
+        FailureCase{"a cut tape to a full output: status 4", {"cut.tzx", "/dev/full"}, no_input, nullptr, {}, 4,
+                    std::string(cut_line) + "Cannot write output file: /dev/full\n", Left::nothing, &tapelist}),
+    CaseName());
+
 // Standard input is left where the tool stopped reading, so that the next
 // reader of a shared input, as in `(lystrel >/dev/null; cat) < tape`, gets
 // the rest of the tape.
@@ -477,5 +551,32 @@ TEST_P(TzxPipeline, ListsWhatLystrelListsOfTheTape)
 
 INSTANTIATE_TEST_SUITE_P(Zmakebas, TzxPipeline, testing::ValuesIn(file_stems(TAPES_DIR, ".tap")),
                          [](testing::TestParamInfo<std::string> const& tape) { return tape.param; });
+
+// tapelist reads a tape from a pipe, which cannot seek: every test tape,
+// one after the other, as a TAP and as a TZX image, lists as lystrel
+// lists each tape alone.
+class TapelistPipe : public ToolRun, public testing::WithParamInterface<char const*> {};
+
+TEST_P(TapelistPipe, ListsEveryTapeOfTheFolder)
+{
+    std::string tapes;
+    std::string listings;
+    for (auto const& stem : file_stems(TAPES_DIR, ".tap")) {
+        std::string const path = std::string(TAPES_DIR "/") + stem;
+        tapes += read_file(path + ".tap").value();
+        listings += read_file(path + ".lst").value();
+    }
+    write_file(work + "/all.tap", tapes);
+    write_file(work + "/all.tzx", tzx_from_tap(tapes, pure_tone(2168, 100)));
+    auto const outcome = run(TAPELIST_BINARY, {GetParam()}, no_input, nullptr, {"sh", "-c", "cat \"$1\" | \"$0\""});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, listings);
+    EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.tzx"),
+                         [](testing::TestParamInfo<char const*> const& file) {
+                             return std::string(file.param).substr(4);
+                         });
 
 } // namespace

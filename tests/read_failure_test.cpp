@@ -9,6 +9,7 @@
 #include "case_name.hpp"
 #include "memory_streams.hpp"
 #include "test_files.hpp"
+#include "tapelist/every_program.hpp"
 #include "tzx_bytes.hpp"
 
 namespace {
@@ -118,6 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TzxCutCase{"inside turbo speed data's timings", 40, csw_left_out},
                     TzxCutCase{"inside turbo speed data", 55, csw_left_out},
                     TzxCutCase{"at turbo speed data's last byte", tzx.size() - 1, csw_left_out}),
+    CaseName());
+
+// tapelist lists what it has of the program being read, as where the input
+// ends, but says nothing of the rest of the tape: not that it ends, nor
+// that a program has no data block, nor that the tape holds no program.
+std::string const two_programs = tape + tape;
+
+struct TapelistCutCase {
+    char const* what;
+    std::string tape;
+    std::size_t fail_at;
+    char const* messages;
+};
+
+class FailingTapelistRead : public testing::TestWithParam<TapelistCutCase> {};
+
+TEST_P(FailingTapelistRead, EndsTheListingsWhereTheTapeWasCutWithoutALineOfItsOwn)
+{
+    auto const& c = GetParam();
+    FlakySource source{c.tape, c.fail_at};
+    std::FILE* in = flaky_stream(source);
+    auto const run = with_messages([&] { return run_conversion(in, list_every_program); });
+    auto const cut = with_messages([&] { return convert_in_memory(c.tape.substr(0, c.fail_at), list_every_program); });
+
+    EXPECT_TRUE(std::ferror(in));
+    EXPECT_EQ(run.tap, cut.tap);
+    EXPECT_EQ(run.messages, c.messages);
+    std::fclose(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, FailingTapelistRead,
+    testing::Values(TapelistCutCase{"inside the first header", two_programs, 10, ""},
+                    TapelistCutCase{"at the first data block's length", two_programs, 21, ""},
+                    TapelistCutCase{"inside the first program", two_programs, 100, ""},
+                    TapelistCutCase{"inside the second program", two_programs, tape.size() + 100, ""},
+                    TapelistCutCase{"inside a TZX data block", tzx_from_tap(two_programs), 40, ""},
+                    TapelistCutCase{"after a TZX block left out", tzx + tzx_from_tap(tape).substr(10), 40,
+                                    csw_left_out}),
     CaseName());
 
 } // namespace

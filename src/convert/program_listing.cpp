@@ -43,7 +43,8 @@ void write_line_number(int number, std::FILE* out)
 
 // Starts a program line: reads the rest of its number and its length, and
 // writes the number field.
-void start_line(int number_high_byte, std::FILE* in, std::FILE* out)
+template <class Input>
+void start_line(int number_high_byte, Input* in, std::FILE* out)
 {
     int const number_low_byte = read_byte(in);
     write_line_number(number_high_byte * 256 + number_low_byte, out);
@@ -53,7 +54,8 @@ void start_line(int number_high_byte, std::FILE* in, std::FILE* out)
 // Converts one byte of line text other than its end; returns how many body
 // bytes it accounted for. The tests run in the order of how common the
 // bytes are in a program.
-int convert_text_byte(int byte, std::FILE* in, std::FILE* out)
+template <class Input>
+int convert_text_byte(int byte, Input* in, std::FILE* out)
 {
     if (byte >= first_plain_character && byte <= last_plain_character) {
         stream_putc(byte, out);
@@ -79,7 +81,8 @@ void write_escaped_byte(int byte, std::FILE* out)
     stream_putc(';', out);
 }
 
-void convert_tape(std::FILE* in, std::FILE* out)
+template <class Input>
+bool list_program(Input* in, std::FILE* out)
 {
     read_tape_header(in, out);
 
@@ -95,9 +98,9 @@ void convert_tape(std::FILE* in, std::FILE* out)
     for (;;) {
         int const byte = read_byte(in);
         if (byte == EOF)
-            return;
+            return in_line;
         if (position >= body_length)
-            return; // the checksum, or a byte past it: dropped
+            return in_line; // the checksum, or a byte past it: dropped
         if (!in_line) {
             start_line(byte, in, out);
             position += line_header_length;
@@ -110,4 +113,11 @@ void convert_tape(std::FILE* in, std::FILE* out)
             position += convert_text_byte(byte, in, out);
         }
     }
+}
+
+template bool list_program(HeldBytes*, std::FILE*);
+
+void convert_tape(std::FILE* in, std::FILE* out)
+{
+    list_program(in, out);
 }

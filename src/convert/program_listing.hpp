@@ -34,3 +34,9 @@ void write_escaped_byte(int byte, std::FILE* out);
 // listing to `out`. Returns when the data block is used up or the input
 // ends; a malformed tape ends the process with exit_format_error instead.
 void convert_tape(std::FILE* in, std::FILE* out);
+
+// The same run on the header block and data block of a program that start
+// `in`, a std::FILE or HeldBytes. Returns whether the listing ends inside
+// a program line, without the newline that ends one.
+template <class Input>
+bool list_program(Input* in, std::FILE* out);

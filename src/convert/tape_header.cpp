@@ -1,26 +1,22 @@
 #include "convert/tape_header.hpp"
 
-#include <array>
-
 namespace {
 
 // The block length 19 (low byte first), the header flag and the type of a
 // BASIC program.
-constexpr std::array<int, 4> header_leading_bytes = {0x13, 0x00, 0x00, 0x00};
+constexpr std::array<int, tape_name_offset> header_leading_bytes = {0x13, 0x00, 0x00, 0x00};
 constexpr int name_length = 10;
 // Data length, parameters 1 and 2, and the checksum: read and ignored.
 constexpr int header_bytes_after_name = 7;
 
 } // namespace
 
-void read_tape_header(std::FILE* in, std::FILE* out)
+template <class Input>
+TapeName read_tape_name(Input* in)
 {
-    for (int const expected : header_leading_bytes)
-        expect_byte(expected, in);
-
     // Each name byte keeps the low eight bits of what was read, so a name
     // cut short by end of input holds 0xFF bytes.
-    std::array<char, name_length + 1> name{};
+    TapeName name{};
     for (int i = 0; i < name_length; ++i)
         name[i] = static_cast<char>(read_byte(in));
 
@@ -28,7 +24,15 @@ void read_tape_header(std::FILE* in, std::FILE* out)
     // when it is one: an all-blank name is shown as a single blank.
     for (int i = name_length - 1; i >= 1 && name[i] == ' '; --i)
         name[i] = '\0';
+    return name;
+}
 
+template <class Input>
+void read_tape_header(Input* in, std::FILE* out)
+{
+    for (int const expected : header_leading_bytes)
+        expect_byte(expected, in);
+    TapeName const name = read_tape_name(in);
     skip_bytes(in, header_bytes_after_name);
 
     std::fputs("; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
@@ -39,3 +43,7 @@ void read_tape_header(std::FILE* in, std::FILE* out)
     std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
     std::fputs(";\n", out);
 }
+
+template TapeName read_tape_name(HeldBytes*);
+template void read_tape_header(std::FILE*, std::FILE*);
+template void read_tape_header(HeldBytes*, std::FILE*);

@@ -2,10 +2,25 @@
 // produces.
 #pragma once
 
+#include <array>
 #include <cstdio>
 
 #include "filter/byte_input.hpp"
 
+// The offset of the name in a header block, after its length, flag and
+// type bytes.
+constexpr int tape_name_offset = 4;
+
+// A tape's name as the preamble shows it: at most ten characters, then NUL.
+using TapeName = std::array<char, 11>;
+
+// Reads the ten name bytes of a header block and drops the blanks that pad
+// them.
+template <class Input>
+TapeName read_tape_name(Input* in);
+
 // Reads the whole header block of a BASIC program, tests its leading bytes
-// and writes the five-line preamble naming the tape to `out`.
-void read_tape_header(std::FILE* in, std::FILE* out);
+// and writes the five-line preamble naming the tape to `out`. `Input` is
+// std::FILE or HeldBytes.
+template <class Input>
+void read_tape_header(Input* in, std::FILE* out);

@@ -2,11 +2,8 @@
 
 #include <cstdlib>
 
-void expect_byte(int expected, std::FILE* in)
+void exit_with_format_error(int expected, int actual)
 {
-    int const actual = read_byte(in);
-    if (actual == expected)
-        return;
     // End of input (-1) prints as its 32-bit two's complement, FFFFFFFF.
     std::fprintf(stderr, "Input file format error, expected: %02X, actual: %02X\n",
                  static_cast<unsigned>(expected), static_cast<unsigned>(actual));

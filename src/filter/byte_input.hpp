@@ -1,6 +1,7 @@
-// Reading a tape image one byte at a time, as both programs do: the byte
+// Reading a tape image one byte at a time, as every program does: the byte
 // conventions and the format test that stops a run at a byte the format
-// does not allow.
+// does not allow. The input is a stream, or a block of the tape already
+// held in memory (tapelist reads each block whole before it lists it).
 #pragma once
 
 #include <cstdio>
@@ -19,14 +20,36 @@ inline int read_byte(std::FILE* in)
     return stream_ferror(in) ? EOF : stream_getc(in);
 }
 
+// Bytes held in memory, read front to back as a stream is; `end` is the
+// end of input.
+struct HeldBytes {
+    unsigned char const* next;
+    unsigned char const* end;
+};
+
+inline int read_byte(HeldBytes* in)
+{
+    return in->next == in->end ? EOF : *in->next++;
+}
+
 // Reads and discards `count` bytes, end of input included.
-inline void skip_bytes(std::FILE* in, int count)
+template <class Input>
+void skip_bytes(Input* in, int count)
 {
     for (; count > 0; --count)
         read_byte(in);
 }
 
+// Reports a byte that is not what the format demands on standard error
+// and ends the process with exit_format_error.
+[[noreturn]] void exit_with_format_error(int expected, int actual);
+
 // Reads one byte; returns if it equals `expected` (0 to 255). Otherwise
-// reports the mismatch on standard error and ends the process with
-// exit_format_error.
-void expect_byte(int expected, std::FILE* in);
+// reports the mismatch and ends the process.
+template <class Input>
+void expect_byte(int expected, Input* in)
+{
+    int const actual = read_byte(in);
+    if (actual != expected)
+        exit_with_format_error(expected, actual);
+}

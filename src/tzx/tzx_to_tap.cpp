@@ -6,14 +6,9 @@
 
 namespace {
 
-// "ZXTape!" and the end-of-text byte; the two version bytes after it are
-// read but not judged, since archived tapes carry versions that never
-// existed.
-constexpr std::array<int, 8> tzx_signature = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A};
+// The two version bytes after the signature are read but not judged, since
+// archived tapes carry versions that never existed.
 constexpr int version_length = 2;
-
-// The most bytes a TAP block length (two bytes) can count.
-constexpr long long largest_tap_block = 0xFFFF;
 
 enum class Content {
     tape_data,    // bytes as the ROM loads them: kept as a TAP block
@@ -116,15 +111,6 @@ bool copy_bytes(std::FILE* in, std::FILE* out, long long count)
     return true;
 }
 
-// Writes the TAP block of a data block of `length` bytes: its two length
-// bytes, then the data as stored, as far as the input holds it.
-bool write_tap_block(std::FILE* in, std::FILE* out, long long length)
-{
-    stream_putc(static_cast<int>(length & 0xFF), out);
-    stream_putc(static_cast<int>(length >> 8), out);
-    return copy_bytes(in, out, length);
-}
-
 void report_left_out(long block, int id, BlockShape const& shape, long long length)
 {
     if (!shape.name)
@@ -136,65 +122,73 @@ void report_left_out(long block, int id, BlockShape const& shape, long long leng
         std::fprintf(stderr, "Block %ld left out: ID %02X, %s, has no TAP form\n", block, id, shape.name);
 }
 
-enum class Outcome {
-    converted, // kept as a TAP block, or passed over
-    left_out,  // reported as left out
-    cut,       // the input ends inside it
-};
-
-// Converts the body of block number `block`, whose ID has been read. An
-// input that ends inside it is reported here, unless a read failed, which
-// the end of the run reports.
-Outcome convert_block(long block, int id, std::FILE* in, std::FILE* out)
+// Writes the TAP block of a data block of `length` bytes: its two length
+// bytes, then the data as stored, as far as the input holds it.
+bool write_tap_block(std::FILE* in, std::FILE* out, long long length)
 {
-    BlockShape const shape = shape_of(id);
-    bool whole = pass_over(in, shape.fixed);
-    long long const count = whole ? read_number(in, shape.length_size) : -1;
-    long long const length = count * shape.unit;
-    Outcome outcome = Outcome::converted;
-    if (count < 0) {
-        whole = false;
-    } else if (shape.content == Content::tape_data && length <= largest_tap_block) {
-        whole = write_tap_block(in, out, length);
-    } else {
-        if (shape.content != Content::no_tape_data) {
-            report_left_out(block, id, shape, length);
-            outcome = Outcome::left_out;
-        }
-        whole = pass_over(in, length);
-    }
-    if (whole)
-        return outcome;
-    if (!stream_ferror(in))
-        std::fprintf(stderr, "Input ends inside block %ld (ID %02X)\n", block, id);
-    return Outcome::cut;
+    stream_putc(static_cast<int>(length & 0xFF), out);
+    stream_putc(static_cast<int>(length >> 8), out);
+    return copy_bytes(in, out, length);
 }
 
 } // namespace
+
+bool read_tzx_version(std::FILE* in, TzxBlocks& tzx)
+{
+    if (read_number(in, version_length) >= 0)
+        return true;
+    if (!stream_ferror(in))
+        std::fputs("Input ends inside the TZX header\n", stderr);
+    tzx.status = exit_format_error;
+    return false;
+}
+
+long long next_data_block(std::FILE* in, TzxBlocks& tzx)
+{
+    for (;;) {
+        int const id = read_byte(in);
+        if (id == EOF)
+            return -1;
+        ++tzx.block;
+        tzx.id = id;
+        BlockShape const shape = shape_of(id);
+        long long const count = pass_over(in, shape.fixed) ? read_number(in, shape.length_size) : -1;
+        if (count < 0)
+            break;
+        long long const length = count * shape.unit;
+        if (shape.content == Content::tape_data && length <= largest_tap_block)
+            return length;
+        if (shape.content != Content::no_tape_data) {
+            report_left_out(tzx.block, id, shape, length);
+            tzx.status = exit_blocks_left_out;
+        }
+        if (!pass_over(in, length))
+            break;
+    }
+    end_inside_block(in, tzx);
+    return -1;
+}
+
+void end_inside_block(std::FILE* in, TzxBlocks& tzx)
+{
+    // A failed read is no end of input: the end of the run reports it.
+    if (!stream_ferror(in))
+        std::fprintf(stderr, "Input ends inside block %ld (ID %02X)\n", tzx.block, tzx.id);
+    tzx.status = exit_format_error;
+}
 
 int convert_tzx(std::FILE* in, std::FILE* out)
 {
     for (int const expected : tzx_signature)
         expect_byte(expected, in);
-    if (read_number(in, version_length) < 0) {
-        if (!stream_ferror(in))
-            std::fputs("Input ends inside the TZX header\n", stderr);
-        return exit_format_error;
-    }
-
-    int status = 0;
-    for (long block = 1;; ++block) {
-        int const id = read_byte(in);
-        if (id == EOF)
-            return status;
-        switch (convert_block(block, id, in, out)) {
-        case Outcome::converted:
+    TzxBlocks tzx;
+    if (!read_tzx_version(in, tzx))
+        return tzx.status;
+    for (long long length; (length = next_data_block(in, tzx)) >= 0;) {
+        if (!write_tap_block(in, out, length)) {
+            end_inside_block(in, tzx);
             break;
-        case Outcome::left_out:
-            status = exit_blocks_left_out;
-            break;
-        case Outcome::cut:
-            return exit_format_error;
         }
     }
+    return tzx.status;
 }

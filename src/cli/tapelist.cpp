@@ -1,0 +1,23 @@
+// tapelist: lists every BASIC program saved in a ZX Spectrum tape image, a
+// TAP or a TZX file.
+//
+//   tapelist [<input> [<output.bas>]]
+//
+// Reads the tape from the named file or standard input and writes the
+// listings to the named file or standard output. Every argument is a file
+// name, even one that starts with a hyphen.
+
+#include "filter/file_streams.hpp"
+#include "tapelist/every_program.hpp"
+
+int main(int argc, char* argv[])
+{
+    FileStreams streams;
+    if (int const status = open_streams(argc, argv, "Use: tapelist [<input> [<output.bas>]]\n", streams))
+        return status;
+    int const listing_status = list_every_program(streams.in, streams.out);
+    // A failed read or write outweighs what the listing found.
+    if (int const stream_status = finish_streams(streams))
+        return stream_status;
+    return listing_status;
+}
