@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     std::string const tape = valid_framing(data, size);
     Conversion const whole = convert_in_memory(tape);
-    Conversion const header = convert_in_memory(tape, read_tape_header<std::FILE>);
+    Conversion const header = convert_in_memory(tape, read_tape_header);
 
     check(whole.listing.compare(0, header.listing.size(), header.listing) == 0,
           "the listing starts with the preamble");

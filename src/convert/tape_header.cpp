@@ -28,13 +28,19 @@ TapeName read_tape_name(Input* in)
 }
 
 template <class Input>
-void read_tape_header(Input* in, std::FILE* out)
+TapeName read_header_block(Input* in)
 {
     for (int const expected : header_leading_bytes)
         expect_byte(expected, in);
     TapeName const name = read_tape_name(in);
     skip_bytes(in, header_bytes_after_name);
+    return name;
+}
 
+// Written only once the whole header block has been read, so that a
+// header error leaves the output empty.
+void write_preamble(TapeName const& name, std::FILE* out)
+{
     std::fputs("; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
                "; lystrel " LYSTREL_VERSION
                " - turns the BASIC program of a TAP tape image into a text listing\n"
@@ -44,6 +50,11 @@ void read_tape_header(Input* in, std::FILE* out)
     std::fputs(";\n", out);
 }
 
+void read_tape_header(std::FILE* in, std::FILE* out)
+{
+    write_preamble(read_header_block(in), out);
+}
+
 template TapeName read_tape_name(HeldBytes*);
-template void read_tape_header(std::FILE*, std::FILE*);
-template void read_tape_header(HeldBytes*, std::FILE*);
+template TapeName read_header_block(std::FILE*);
+template TapeName read_header_block(HeldBytes*);

@@ -15,12 +15,17 @@ constexpr int tape_name_offset = 4;
 using TapeName = std::array<char, 11>;
 
 // Reads the ten name bytes of a header block and drops the blanks that pad
-// them.
+// them. `Input` is std::FILE or HeldBytes, here and below.
 template <class Input>
 TapeName read_tape_name(Input* in);
 
-// Reads the whole header block of a BASIC program, tests its leading bytes
-// and writes the five-line preamble naming the tape to `out`. `Input` is
-// std::FILE or HeldBytes.
+// Reads the whole header block of a BASIC program and tests its leading
+// bytes; returns the tape's name.
 template <class Input>
-void read_tape_header(Input* in, std::FILE* out);
+TapeName read_header_block(Input* in);
+
+// Writes the five-line preamble naming the tape.
+void write_preamble(TapeName const& name, std::FILE* out);
+
+// Reads the header block and writes its preamble to `out`.
+void read_tape_header(std::FILE* in, std::FILE* out);
