@@ -33,7 +33,7 @@ struct Program {
 Program const lystrel{LYSTREL_BINARY, [](std::string const& tape) { return convert_in_memory(tape).listing; }};
 Program const tzx2tap{TZX2TAP_BINARY, [](std::string const& tzx) { return convert_tzx_in_memory(tzx).tap; }};
 Program const tapelist{TAPELIST_BINARY, [](std::string const& tape) {
-    return with_messages([&] { return convert_in_memory(tape, list_every_program); }).tap;
+    return with_messages([&] { return convert_in_memory(tape, list_every_program<std::FILE>); }).tap;
 }};
 
 std::string const good_tape = program_tape(bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x48, 0x22, 0x0D}));

@@ -140,8 +140,8 @@ TEST_P(FailingTapelistRead, EndsTheListingsWhereTheTapeWasCutWithoutALineOfItsOw
     auto const& c = GetParam();
     FlakySource source{c.tape, c.fail_at};
     std::FILE* in = flaky_stream(source);
-    auto const run = with_messages([&] { return run_conversion(in, list_every_program); });
-    auto const cut = with_messages([&] { return convert_in_memory(c.tape.substr(0, c.fail_at), list_every_program); });
+    auto const run = with_messages([&] { return run_conversion(in, list_every_program<std::FILE>); });
+    auto const cut = with_messages([&] { return convert_in_memory(c.tape.substr(0, c.fail_at), list_every_program<std::FILE>); });
 
     EXPECT_TRUE(std::ferror(in));
     EXPECT_EQ(run.tap, cut.tap);

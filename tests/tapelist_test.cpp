@@ -49,7 +49,7 @@ struct SearchCase {
 
 TzxRun list_in_memory(std::string const& tape)
 {
-    return with_messages([&] { return convert_in_memory(tape, list_every_program); });
+    return with_messages([&] { return convert_in_memory(tape, list_every_program<std::FILE>); });
 }
 
 class ProgramSearch : public testing::TestWithParam<SearchCase> {};

@@ -1,12 +1,8 @@
 #include "tapelist/every_program.hpp"
 
-#include <array>
 #include <cstring>
 
-#include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
-#include "filter/byte_input.hpp"
-#include "tzx/tzx_to_tap.hpp"
 
 namespace {
 
@@ -26,60 +22,73 @@ constexpr int held_header_size = length_size + header_block_length;
 std::array<unsigned char, held_header_size + length_size + largest_tap_block> held;
 unsigned char* const held_header = held.data();
 unsigned char* const held_block = held.data() + held_header_size;
-
-// How far the walk over the tape's blocks has come.
-struct ProgramSearch {
-    std::FILE* in;
-    std::FILE* out;
-    long block = 0;                // the TAP blocks read so far
-    bool header_waiting = false;   // the block before holds a program header
-    bool listing_unended = false;  // the last listing ends inside a line
-    bool program_left_out = false;
-    bool cut = false;              // the input ends inside a TAP block
-    long programs_listed = 0;
-};
-
-// A TAP image to read, whose first few bytes were read already to tell it
-// from a TZX image.
-struct TapInput {
-    std::FILE* file;
-    std::array<unsigned char, tzx_signature.size()> start;
-    std::size_t start_next;
-    std::size_t start_end;
-};
-
-int read_tap_byte(TapInput& in)
-{
-    return in.start_next < in.start_end ? in.start[in.start_next++] : read_byte(in.file);
-}
+unsigned char* const held_data = held_block + length_size;
 
 // Reads up to `count` bytes into `to`; returns how many the input held. A
 // stream that has failed is not read again.
 long long read_bytes(std::FILE* in, unsigned char* to, long long count)
 {
-    if (count == 0 || stream_ferror(in))
+    if (count <= 0 || stream_ferror(in))
         return 0;
     return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
 }
 
-long long read_tap_bytes(TapInput& in, unsigned char* to, long long count)
+// A TAP image's bytes: first those read to tell it from a TZX image.
+int read_tap_byte(TapeSearch& search)
+{
+    return search.start_next < search.start_end ? search.start[search.start_next++] : read_byte(search.in);
+}
+
+long long read_tap_bytes(TapeSearch& search, unsigned char* to, long long count)
 {
     long long got = 0;
-    for (; got < count && in.start_next < in.start_end; ++got)
-        to[got] = in.start[in.start_next++];
-    return got + read_bytes(in.file, to + got, count - got);
+    for (; got < count && search.start_next < search.start_end; ++got)
+        to[got] = search.start[search.start_next++];
+    return got + read_bytes(search.in, to + got, count - got);
 }
 
-void list_held_program(ProgramSearch& search, long long data_bytes)
+// Reads the next block of a TAP image into held_block; false at its end.
+// A block cut inside its length is taken as one of no bytes.
+bool read_tap_block(TapeSearch& search)
 {
-    if (search.listing_unended)
-        stream_putc('\n', search.out);
-    HeldBytes program{held.data(), held_block + length_size + data_bytes};
-    search.listing_unended = list_program(&program, search.out);
-    ++search.programs_listed;
+    int const low = read_tap_byte(search);
+    if (low == EOF)
+        return false;
+    int const high = read_tap_byte(search);
+    search.length = high == EOF ? -1 : low + 256LL * high;
+    held_block[0] = static_cast<unsigned char>(low);
+    held_block[1] = static_cast<unsigned char>(high);
+    search.got = read_tap_bytes(search, held_data, search.length);
+    if (search.got != search.length) {
+        search.cut = true;
+        // A failed read is no end of input: the end of the run reports it.
+        if (!stream_ferror(search.in))
+            std::fprintf(stderr, "Input ends inside block %ld\n", search.block + 1);
+    }
+    return true;
 }
 
-void leave_out_held_program(ProgramSearch& search)
+// Reads the next data block of a TZX image into held_block, as tzx2tap
+// writes its TAP block; false at the image's end or at a cut before it.
+bool read_tzx_block(TapeSearch& search)
+{
+    long long const length = next_data_block(search.in, search.tzx);
+    if (length < 0) {
+        search.cut = search.tzx.status == exit_format_error;
+        return false;
+    }
+    search.length = length;
+    held_block[0] = static_cast<unsigned char>(length & 0xFF);
+    held_block[1] = static_cast<unsigned char>(length >> 8);
+    search.got = read_bytes(search.in, held_data, length);
+    if (search.got != length) {
+        search.cut = true;
+        end_inside_block(search.in, search.tzx);
+    }
+    return true;
+}
+
+void leave_out_held_program(TapeSearch& search)
 {
     // After a failed read, what follows the header is not known: the end
     // of the run reports the failure instead.
@@ -91,77 +100,15 @@ void leave_out_held_program(ProgramSearch& search)
     search.program_left_out = true;
 }
 
-// Takes the TAP block of `length` bytes whose first `got` bytes have been
-// read to held_block's data: lists the program whose header waits for it
-// if it is a data block, leaves that program out otherwise, and keeps the
-// block if it is a program header itself. Any other block is passed over.
-void take_block(ProgramSearch& search, long long length, long long got)
-{
-    ++search.block;
-    unsigned char const* const data = held_block + length_size;
-    if (search.header_waiting) {
-        search.header_waiting = false;
-        if (got > 0 && data[0] == data_flag)
-            list_held_program(search, got);
-        else
-            leave_out_held_program(search);
-    }
-    if (length == header_block_length && got == length && data[0] == header_flag && data[1] == program_type) {
-        std::memcpy(held_header, held_block, held_header_size);
-        search.header_waiting = true;
-    }
-}
-
-// Reads one TAP block into held_block, its length first, and takes it;
-// returns false at the end of the image or at a cut block, which it
-// reports.
-bool next_tap_block(ProgramSearch& search, TapInput& in)
-{
-    int const low = read_tap_byte(in);
-    if (low == EOF)
-        return false;
-    int const high = read_tap_byte(in);
-    long long const length = high == EOF ? -1 : low + 256LL * high;
-    held_block[0] = static_cast<unsigned char>(low);
-    held_block[1] = static_cast<unsigned char>(high);
-    long long const got = length < 0 ? 0 : read_tap_bytes(in, held_block + length_size, length);
-    search.cut = got != length;
-    // A failed read is no end of input: the end of the run reports it.
-    if (search.cut && !stream_ferror(in.file))
-        std::fprintf(stderr, "Input ends inside block %ld\n", search.block + 1);
-    take_block(search, length, got);
-    return !search.cut;
-}
-
-// Takes each data block of the TZX image as tzx2tap writes it, reporting
-// what tzx2tap reports; returns the status that tzx2tap ends with.
-int search_tzx(ProgramSearch& search, std::FILE* in)
-{
-    TzxBlocks tzx;
-    if (!read_tzx_version(in, tzx))
-        return tzx.status;
-    for (long long length; (length = next_data_block(in, tzx)) >= 0;) {
-        held_block[0] = static_cast<unsigned char>(length & 0xFF);
-        held_block[1] = static_cast<unsigned char>(length >> 8);
-        long long const got = read_bytes(in, held_block + length_size, length);
-        if (got < length)
-            end_inside_block(in, tzx);
-        take_block(search, length, got);
-        if (got < length)
-            break;
-    }
-    return tzx.status;
-}
-
 // Reads as much of the TZX signature as the input matches, keeping what it
 // read; true if it holds the whole signature.
-bool starts_as_tzx(TapInput& in)
+bool starts_as_tzx(TapeSearch& search)
 {
     for (int const expected : tzx_signature) {
-        int const byte = read_byte(in.file);
+        int const byte = read_byte(search.in);
         if (byte == EOF)
             return false;
-        in.start[in.start_end++] = static_cast<unsigned char>(byte);
+        search.start[search.start_end++] = static_cast<unsigned char>(byte);
         if (byte != expected)
             return false;
     }
@@ -170,31 +117,61 @@ bool starts_as_tzx(TapInput& in)
 
 } // namespace
 
-int list_every_program(std::FILE* in, std::FILE* out)
+TapeSearch start_search(std::FILE* in)
 {
-    ProgramSearch search{in, out};
-    TapInput tap{in, {}, 0, 0};
-    int tzx_status = 0;
-    if (starts_as_tzx(tap)) {
-        tzx_status = search_tzx(search, in);
-    } else {
-        while (next_tap_block(search, tap)) {
-        }
+    TapeSearch search{in};
+    search.is_tzx = starts_as_tzx(search);
+    if (search.is_tzx && !read_tzx_version(in, search.tzx))
+        search.cut = true;
+    return search;
+}
+
+bool read_next_block(TapeSearch& search)
+{
+    if (search.cut)
+        return false;
+    if (!(search.is_tzx ? read_tzx_block(search) : read_tap_block(search)))
+        return false;
+    ++search.block;
+    return true;
+}
+
+bool take_block(TapeSearch& search, HeldBytes& program)
+{
+    bool listed = false;
+    if (search.header_waiting) {
+        search.header_waiting = false;
+        listed = search.got > 0 && held_data[0] == data_flag;
+        if (listed)
+            program = {held_header, held_data + search.got};
+        else
+            leave_out_held_program(search);
     }
+    if (search.length == header_block_length && search.got == search.length && held_data[0] == header_flag &&
+        held_data[1] == program_type) {
+        std::memcpy(held_header, held_block, held_header_size);
+        search.header_waiting = true;
+    }
+    return listed;
+}
+
+int end_search(TapeSearch& search)
+{
     // A header at the end of the tape has no data block either.
     if (search.header_waiting)
         leave_out_held_program(search);
-
     if (search.programs_listed == 0) {
-        // After a failed read the rest of the tape is unknown; the end of
-        // the run reports the failure instead.
-        if (!stream_ferror(in))
+        // After a failed read the rest of the tape is not known; the end
+        // of the run reports the failure instead.
+        if (!stream_ferror(search.in))
             std::fputs("No BASIC program on this tape\n", stderr);
         return exit_format_error;
     }
-    if (search.cut || tzx_status == exit_format_error)
+    if (search.cut)
         return exit_format_error;
-    if (search.program_left_out || tzx_status == exit_blocks_left_out)
+    if (search.program_left_out || search.tzx.status == exit_blocks_left_out)
         return exit_blocks_left_out;
     return 0;
 }
+
+template int list_every_program(std::FILE*, std::FILE*);

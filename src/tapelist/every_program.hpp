@@ -1,16 +1,74 @@
 // Listing every BASIC program of a TAP or TZX tape image.
 #pragma once
 
+#include <array>
 #include <cstdio>
 
-// Reads the tape image from `in`, a TZX image if it starts with the TZX
-// signature and a TAP image otherwise, and writes to `out` the listing of
-// each BASIC program on it, in tape order: for each program header block
-// that a data block follows, what lystrel writes for the tape from that
-// header on, with a newline between two listings where the first does not
-// end in one. What is left out, an input cut inside a block and a tape
-// with no program are reported in one line each on standard error.
-// Returns exit_format_error when no program was listed or the input is
-// cut, otherwise exit_blocks_left_out when a program or a TZX block was
-// left out, otherwise 0.
-int list_every_program(std::FILE* in, std::FILE* out);
+#include "convert/program_listing.hpp"
+#include "filter/byte_input.hpp"
+#include "tzx/tzx_to_tap.hpp"
+
+// How far a search of a tape for its programs has come.
+struct TapeSearch {
+    std::FILE* in;
+    bool is_tzx = false;
+    TzxBlocks tzx{};
+    // The first bytes of a TAP image, read to tell it from a TZX image.
+    std::array<unsigned char, tzx_signature.size()> start{};
+    std::size_t start_next = 0;
+    std::size_t start_end = 0;
+    long block = 0;               // the TAP blocks read so far
+    long long length = 0;         // the length of the block read last: -1 if cut inside it
+    long long got = 0;            // how many of its bytes the input held
+    bool header_waiting = false;  // the block before holds a program header
+    bool program_left_out = false;
+    bool cut = false;             // the input ends inside a TAP block
+    long programs_listed = 0;
+};
+
+// Starts the search of the tape that `in` holds: a TZX image if it starts
+// with the TZX signature, a TAP image otherwise.
+TapeSearch start_search(std::FILE* in);
+
+// Reads the tape's next TAP block, a TZX image's as tzx2tap writes it;
+// returns false at the end of the tape. An input that ends inside the
+// block is reported, and the block is still taken, as far as it goes.
+bool read_next_block(TapeSearch& search);
+
+// Takes the block read last: returns true, with `program` set to the bytes
+// of a program's header block and data block, where the block is the data
+// block of the program header before it. A header that no data block
+// follows is reported as left out.
+bool take_block(TapeSearch& search, HeldBytes& program);
+
+// Ends the search: reports a header at the end of the tape and a tape with
+// no program. Returns exit_format_error when no program was listed or the
+// input is cut, otherwise exit_blocks_left_out when a program or a TZX
+// block was left out, otherwise 0.
+int end_search(TapeSearch& search);
+
+// Reads the tape image from `in` and writes to `out` the listing of each
+// BASIC program on it, in tape order: for each program header block that
+// a data block follows, what lystrel writes for the tape from that header
+// on, with a line end between two listings where the first does not end
+// in one. `out` is a std::FILE for the text listings. Returns the status
+// of end_search.
+template <class Output>
+int list_every_program(std::FILE* in, Output* out)
+{
+    TapeSearch search = start_search(in);
+    bool listing_unended = false;
+    while (read_next_block(search)) {
+        HeldBytes program;
+        if (!take_block(search, program))
+            continue;
+        if (listing_unended)
+            write_line_end(out);
+        listing_unended = list_program(&program, out);
+        ++search.programs_listed;
+    }
+    return end_search(search);
+}
+
+// tapelist's run, made once.
+extern template int list_every_program(std::FILE*, std::FILE*);
