@@ -37,7 +37,7 @@ check_cxx_symbol_exists(fork "unistd.h;sys/wait.h" LYSTREL_HAVE_FORK)
 # targets share.
 add_library(lystrel_memory_streams INTERFACE)
 target_include_directories(lystrel_memory_streams INTERFACE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert tzx2tap_convert tapelist_search)
+target_link_libraries(lystrel_memory_streams INTERFACE lystrel_convert tzx2tap_convert tapelist_search spectrum_view)
 if(LYSTREL_HAVE_FMEMOPEN AND LYSTREL_HAVE_OPEN_MEMSTREAM)
   target_compile_definitions(lystrel_memory_streams INTERFACE LYSTREL_HAVE_MEMORY_STREAMS=1)
 endif()

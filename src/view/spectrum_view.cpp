@@ -1,0 +1,354 @@
+#include "view/spectrum_view.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "tapelist/every_program.hpp"
+
+namespace {
+
+constexpr int black = 0;
+constexpr int white = 7;
+// Green, cyan, yellow and white: the colours that black shows best on.
+constexpr int first_light_colour = 4;
+// INK 9 and PAPER 9: the colour that stands out from the other one.
+constexpr int contrast = 9;
+
+constexpr int ink_control = 0x10;
+constexpr int paper_control = 0x11;
+constexpr int flash_control = 0x12;
+constexpr int bright_control = 0x13;
+constexpr int inverse_control = 0x14;
+constexpr int at_control = 0x16;
+constexpr int tab_control = 0x17;
+
+constexpr int up_arrow = 0x5E;
+constexpr int pound_sign = 0x60;
+constexpr int tilde = 0x7E;
+constexpr int copyright_sign = 0x7F;
+constexpr int first_block_graphic = 0x80;
+constexpr int first_user_graphic = 0x90;
+
+// The block graphics 0x80 to 0x8F: bit 0 is the top right quarter, bit 1
+// the top left, bit 2 the bottom right, bit 3 the bottom left.
+constexpr std::array<std::string_view, 16> block_graphics = {
+    " ",      "\u259D", "\u2598", "\u2580", "\u2597", "\u2590", "\u259A", "\u259C",
+    "\u2596", "\u259E", "\u258C", "\u259B", "\u2584", "\u259F", "\u2599", "\u2588",
+};
+
+// What the control codes that draw nothing and take no operand do, where
+// the Spectrum's character set gives them a use.
+constexpr std::string_view control_name(int code)
+{
+    switch (code) {
+    case 0x06: return "comma";
+    case 0x07: return "EDIT";
+    case 0x08: return "cursor left";
+    case 0x09: return "cursor right";
+    case 0x0A: return "cursor down";
+    case 0x0B: return "cursor up";
+    case 0x0C: return "DELETE";
+    default: return "";
+    }
+}
+
+void put_text(std::string_view text, std::FILE* out)
+{
+    for (char const c : text)
+        stream_putc(c, out);
+}
+
+// Writes a character of a JSON string: U+0000 to U+00FF, as the byte of
+// that code shows in the text listing.
+void put_json_character(int code, std::FILE* out)
+{
+    if (code < 0x20) {
+        std::fprintf(out, "\\u%04x", static_cast<unsigned>(code));
+    } else if (code == '"' || code == '\\') {
+        stream_putc('\\', out);
+        stream_putc(code, out);
+    } else if (code < 0x80) {
+        stream_putc(code, out);
+    } else {
+        stream_putc(0xC0 | code >> 6, out);
+        stream_putc(0x80 | (code & 0x3F), out);
+    }
+}
+
+void put_item_start(SpectrumView* view)
+{
+    if (view->line_has_items)
+        stream_putc(',', view->out);
+    view->line_has_items = true;
+    stream_putc('[', view->out);
+}
+
+void close_run(SpectrumView* view)
+{
+    if (view->run_style < 0)
+        return;
+    put_text("\"]", view->out);
+    view->run_style = -1;
+}
+
+// The attributes the next character is drawn with, as one number.
+int drawn_style(SpectrumView const* view)
+{
+    int const ink = view->inverse ? view->paper : view->ink;
+    int const paper = view->inverse ? view->ink : view->paper;
+    return ink | paper << 3 | view->bright << 6 | view->flash << 7;
+}
+
+void put_classes(int style, std::FILE* out)
+{
+    int const ink = style & 7;
+    int const paper = style >> 3 & 7;
+    std::fprintf(out, "ink-%d paper-%d", ink, paper);
+    if (style >> 6 & 1)
+        put_text(" bright", out);
+    if (style >> 7 & 1)
+        put_text(" flash", out);
+    if (ink == paper)
+        put_text(" hidden", out); // the trick that hides a line on the Spectrum
+}
+
+// Starts a run of text drawn in the current attributes, unless one is open.
+void open_run(SpectrumView* view)
+{
+    int const style = drawn_style(view);
+    if (style == view->run_style)
+        return;
+    close_run(view);
+    put_item_start(view);
+    stream_putc('"', view->out);
+    put_classes(style, view->out);
+    put_text("\",\"", view->out);
+    view->run_style = style;
+}
+
+void draw_text(std::string_view text, SpectrumView* view)
+{
+    open_run(view);
+    put_text(text, view->out);
+}
+
+// A mark of a control: no text of its own, a title that says what it is.
+void draw_mark(std::string_view title, SpectrumView* view)
+{
+    close_run(view);
+    put_item_start(view);
+    put_text("\"mark\",\"\",\"", view->out);
+    put_text(title, view->out);
+    put_text("\"]", view->out);
+}
+
+// The mark of AT or TAB, with the operands it got.
+void draw_position_mark(SpectrumView* view, int operands, int last_operand = 0)
+{
+    bool const at = view->control == at_control;
+    char title[24];
+    if (operands == 0)
+        std::snprintf(title, sizeof title, "%s", at ? "AT" : "TAB");
+    else if (operands == 1)
+        std::snprintf(title, sizeof title, "%s %d", at ? "AT" : "TAB", view->first_operand);
+    else if (at)
+        std::snprintf(title, sizeof title, "AT %d,%d", view->first_operand, last_operand);
+    else
+        std::snprintf(title, sizeof title, "TAB %d", view->first_operand + 256 * last_operand);
+    draw_mark(title, view);
+}
+
+void draw_user_graphic(int code, SpectrumView* view)
+{
+    char const letter = static_cast<char>('A' + code - first_user_graphic);
+    close_run(view);
+    put_item_start(view);
+    put_text("\"udg ", view->out);
+    put_classes(drawn_style(view), view->out);
+    std::fprintf(view->out, "\",\"%c\",\"user-defined graphic %c\"]", letter, letter);
+}
+
+void draw_control_mark(int code, SpectrumView* view)
+{
+    char title[16];
+    std::snprintf(title, sizeof title, "control %02X", static_cast<unsigned>(code));
+    draw_mark(control_name(code).empty() ? title : control_name(code), view);
+}
+
+int contrasting(int colour)
+{
+    return colour >= first_light_colour ? black : white;
+}
+
+// Sets a colour from an INK or PAPER operand: 0 to 7, or 9 for the
+// contrast of `other`; any other value leaves it as it is.
+void set_colour(int& colour, int operand, int other)
+{
+    if (operand >= black && operand <= white)
+        colour = operand;
+    else if (operand == contrast)
+        colour = contrasting(other);
+}
+
+void set_switch(bool& on, int operand)
+{
+    if (operand == 0 || operand == 1)
+        on = operand == 1;
+}
+
+// The control's last operand has come: it takes effect.
+void apply_control(SpectrumView* view, int operand)
+{
+    switch (view->control) {
+    case ink_control: set_colour(view->ink, operand, view->paper); break;
+    case paper_control: set_colour(view->paper, operand, view->ink); break;
+    case flash_control: set_switch(view->flash, operand); break;
+    case bright_control: set_switch(view->bright, operand); break;
+    case inverse_control: set_switch(view->inverse, operand); break;
+    case at_control:
+    case tab_control: draw_position_mark(view, 2, operand); break;
+    default: break; // OVER draws nothing different
+    }
+    view->control = 0;
+}
+
+// Takes `byte` as the next operand of a control, where one is wanted.
+bool took_operand(int byte, SpectrumView* view)
+{
+    if (view->operands_wanted == 0)
+        return false;
+    if (--view->operands_wanted > 0)
+        view->first_operand = byte;
+    else
+        apply_control(view, byte);
+    return true;
+}
+
+void start_control(int code, SpectrumView* view)
+{
+    view->control = code;
+    view->operands_wanted = code == at_control || code == tab_control ? 2 : 1;
+}
+
+void reset_line(SpectrumView* view)
+{
+    *view = SpectrumView{view->out};
+}
+
+void open_line(SpectrumView* view)
+{
+    reset_line(view);
+    stream_putc('[', view->out);
+    view->line_open = true;
+}
+
+// A line of the preamble: one item of class comment.
+void put_comment_start(SpectrumView* view)
+{
+    open_line(view);
+    put_item_start(view);
+    put_text("\"comment\",\"", view->out);
+}
+
+void put_comment_end(SpectrumView* view)
+{
+    put_text("\"]", view->out);
+    view->line_has_items = false;
+    write_line_end(view);
+}
+
+} // namespace
+
+void write_preamble(TapeName const& name, SpectrumView* view)
+{
+    for (std::string_view const line : {"; lystrel - Sinclair ZX Spectrum Basic source code generator",
+                                        "; lystrel " LYSTREL_VERSION
+                                        " - turns the BASIC program of a TAP tape image into a text listing",
+                                        ";"}) {
+        put_comment_start(view);
+        put_text(line, view->out);
+        put_comment_end(view);
+    }
+    put_comment_start(view);
+    put_text("; generated from a tape file named: \\\"", view->out);
+    // The name is shown as the text listing shows it; a newline in it ends
+    // a line there too.
+    for (char const* c = name.data(); *c; ++c) {
+        int const code = static_cast<unsigned char>(*c);
+        if (code == '\n') {
+            put_comment_end(view);
+            put_comment_start(view);
+        } else {
+            put_json_character(code, view->out);
+        }
+    }
+    put_text("\\\"", view->out);
+    put_comment_end(view);
+    put_comment_start(view);
+    put_text(";", view->out);
+    put_comment_end(view);
+}
+
+void write_line_number(int number, SpectrumView* view)
+{
+    open_line(view);
+    char field[8];
+    std::snprintf(field, sizeof field, "%5d", number);
+    draw_text(field, view);
+}
+
+void write_plain_character(int byte, SpectrumView* view)
+{
+    if (took_operand(byte, view))
+        return;
+    open_run(view);
+    if (byte == up_arrow)
+        put_text("\u2191", view->out);
+    else if (byte == pound_sign)
+        put_text("\u00A3", view->out);
+    else
+        put_json_character(byte, view->out);
+}
+
+void write_keyword(int code, SpectrumView* view)
+{
+    if (!took_operand(code, view))
+        draw_text(keyword_tokens[code - first_keyword_code], view);
+}
+
+void write_escaped_byte(int byte, SpectrumView* view)
+{
+    if (took_operand(byte, view))
+        return;
+    if (byte == tilde)
+        draw_text("~", view);
+    else if (byte == copyright_sign)
+        draw_text("\u00A9", view);
+    else if (byte >= first_user_graphic)
+        draw_user_graphic(byte, view);
+    else if (byte >= first_block_graphic)
+        draw_text(block_graphics[byte - first_block_graphic], view);
+    else if (byte >= ink_control && byte <= tab_control)
+        start_control(byte, view);
+    else
+        draw_control_mark(byte, view);
+}
+
+void write_line_end(SpectrumView* view)
+{
+    // An AT or TAB that the line ends inside: what it got.
+    if (view->control == at_control || view->control == tab_control)
+        draw_position_mark(view, 2 - view->operands_wanted);
+    close_run(view);
+    put_text("]\n", view->out);
+    reset_line(view);
+}
+
+int draw_every_program(std::FILE* in, std::FILE* out)
+{
+    SpectrumView view{out};
+    int const status = list_every_program(in, &view);
+    if (view.line_open)
+        write_line_end(&view);
+    return status;
+}

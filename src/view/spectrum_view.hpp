@@ -1,0 +1,55 @@
+// tapelist's listings drawn as the Spectrum draws them, for the web page's
+// second view: the same lines, from the same walk, with what the text
+// writes as escapes drawn as the machine shows it (the pound and copyright
+// signs, block graphics, user-defined graphics) and the colour controls
+// in strings applied to the characters after them.
+//
+// Each line of the listing is one line of output: a JSON array of items,
+// each an array of its class names and its text, and for some a title:
+//
+//   [["ink-0 paper-7","   10"],["ink-0 paper-7"," PRINT \""],
+//    ["ink-2 paper-7 bright","\u00a3"],["mark","","AT 5,3"],
+//    ["udg ink-0 paper-7","A","user-defined graphic A"]]
+//
+// A run of text takes the class names of its attributes: ink-N and
+// paper-N (N from 0 to 7, INVERSE already applied), and bright, flash and
+// hidden (ink and paper of one colour) where they hold. A mark stands for
+// a control that draws nothing but moves the printing (AT, TAB, and every
+// other control code); it has no text of its own, and its title says what
+// it is. The page makes an element of each item and sets its text, so
+// nothing of a tape is ever read as markup.
+#pragma once
+
+#include <cstdio>
+
+#include "convert/program_listing.hpp"
+#include "convert/tape_header.hpp"
+
+struct SpectrumView {
+    std::FILE* out;
+    // How the line's characters are drawn from here on.
+    int ink = 0;
+    int paper = 7;
+    bool bright = false;
+    bool flash = false;
+    bool inverse = false;
+    // A control whose operands are still to come (0x10 to 0x17), or 0.
+    int control = 0;
+    int operands_wanted = 0;
+    int first_operand = 0;
+    bool line_open = false;
+    bool line_has_items = false;
+    int run_style = -1; // the attributes of the open run of text, or -1
+};
+
+// The walk's writes, drawn.
+void write_preamble(TapeName const& name, SpectrumView* view);
+void write_line_number(int number, SpectrumView* view);
+void write_plain_character(int byte, SpectrumView* view);
+void write_keyword(int code, SpectrumView* view);
+void write_escaped_byte(int byte, SpectrumView* view);
+void write_line_end(SpectrumView* view);
+
+// tapelist's run of the tape read from `in`, drawn to `out`: the same
+// messages on standard error, the same status.
+int draw_every_program(std::FILE* in, std::FILE* out);
