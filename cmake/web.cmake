@@ -4,11 +4,10 @@
 #   emcmake cmake -S . -B build-web && cmake --build build-web
 #
 # puts the page (its HTML, scripts, style sheet, manifest, icons and service
-# worker) and the two programs, lystrel.js/.wasm and tzx2tap.js/.wasm, in
-# build-web/web, a folder that any static web server can serve. Each
-# program is the same target as the native tool: the same main, the same
-# conversion, the same arguments (the page runs `tzx2tap input.tzx
-# output.tap` and `lystrel input.tap output.bas` on an in-memory file
+# worker) and the programs, programs.js/.wasm, in build-web/web, a folder
+# that any static web server can serve. Each program is the native tool's
+# own code: the same main, the same conversion, the same arguments (the
+# page runs `tapelist input.tap output.bas`, say, on an in-memory file
 # system, a fresh instance for each run).
 if(NOT EMSCRIPTEN)
   return()
@@ -25,41 +24,61 @@ set(web_dir ${PROJECT_BINARY_DIR}/web)
 # Built for size: the page, its script and the WebAssembly stay small
 # enough to load at once on a phone.
 set(web_size_option $<$<NOT:$<CONFIG:Debug>>:-Oz>)
-foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert)
+
+# The page's programs, lystrel, tzx2tap, tapelist and tapeview (tapelist's
+# listings drawn as the Spectrum draws them), in one binary that runs the
+# program its name (argv[0], the page's thisProgram) names: one loader and
+# one WebAssembly module for all. Each program's entry point is its own
+# source compiled once more, its main named <program>_main; the native
+# targets are not built here.
+set(web_programs ${lystrel_programs} tapeview)
+set_target_properties(${lystrel_programs} PROPERTIES EXCLUDE_FROM_ALL ON)
+add_executable(programs src/cli/programs_by_name.cpp)
+foreach(program IN LISTS web_programs)
+  add_library(${program}_entry OBJECT src/cli/${program}.cpp)
+  target_compile_definitions(${program}_entry PRIVATE main=${program}_main)
+  target_link_libraries(${program}_entry PRIVATE filter_streams)
+  target_link_libraries(programs PRIVATE ${program}_entry)
+endforeach()
+target_link_libraries(programs PRIVATE spectrum_view)
+foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert tapelist_search spectrum_view)
   target_compile_options(${library} PRIVATE ${web_size_option})
 endforeach()
+foreach(target IN ITEMS programs ${web_programs})
+  if(NOT target STREQUAL "programs")
+    set(target ${target}_entry)
+  endif()
+  target_compile_options(${target} PRIVATE ${web_size_option} -fno-exceptions -fno-rtti)
+endforeach()
 
-# Each program as an ES module exporting create<Program>() (createLystrel,
-# createTzx2tap), one fresh instance per run of main:
-# - no run at start-up (the page calls main with the tape's arguments);
+# The binary as an ES module exporting createPrograms(), one fresh
+# instance per run of main:
+# - no run at start-up (the page calls main with the tape's arguments,
+#   and names the program in thisProgram);
 # - exit() ends the run as on a native system: streams flushed and closed,
 #   the status returned by callMain(), the format error's 13 included;
-# - the page hands over the compiled WebAssembly and the standard streams,
-#   nothing else (so none of the other ways in are compiled in);
-# - one small memory: a program keeps no more than a FILE and its buffer.
-foreach(program IN LISTS lystrel_programs)
-  string(SUBSTRING ${program} 0 1 initial)
-  string(TOUPPER ${initial} initial)
-  string(SUBSTRING ${program} 1 -1 rest)
-  target_compile_options(${program} PRIVATE ${web_size_option})
-  target_link_options(${program} PRIVATE
-    ${web_size_option}
-    -sENVIRONMENT=web
-    -sMODULARIZE=1
-    -sEXPORT_ES6=1
-    -sEXPORT_NAME=create${initial}${rest}
-    -sINVOKE_RUN=0
-    -sEXIT_RUNTIME=1
-    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
-    "-sINCOMING_MODULE_JS_API=[instantiateWasm,stdin,stdout,stderr]"
-    -sMALLOC=emmalloc
-    -sSUPPORT_ERRNO=0
-    -sDYNAMIC_EXECUTION=0
-    -sTEXTDECODER=2
-    -sTOTAL_STACK=65536
-    -sINITIAL_MEMORY=262144)
-  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir})
-endforeach()
+# - the page hands over the compiled WebAssembly, the program's name and
+#   the standard streams, nothing else (so none of the other ways in are
+#   compiled in);
+# - one small memory: a program keeps no more than a FILE and its buffer,
+#   and tapelist one block of the tape.
+target_link_options(programs PRIVATE
+  ${web_size_option}
+  -sENVIRONMENT=web
+  -sMODULARIZE=1
+  -sEXPORT_ES6=1
+  -sEXPORT_NAME=createPrograms
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=1
+  "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+  "-sINCOMING_MODULE_JS_API=[instantiateWasm,thisProgram,stdin,stdout,stderr]"
+  -sMALLOC=emmalloc
+  -sSUPPORT_ERRNO=0
+  -sDYNAMIC_EXECUTION=0
+  -sTEXTDECODER=2
+  -sTOTAL_STACK=65536
+  -sINITIAL_MEMORY=393216)
+set_target_properties(programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir})
 
 # The link runs Emscripten's JavaScript optimizer under Node.js, with the
 # acorn parser that Debian's emscripten takes from node-acorn. Debian's
@@ -75,7 +94,7 @@ if(web_node_lacks_acorn)
       if(DEFINED ENV{NODE_PATH})
         string(APPEND web_node_path ":$ENV{NODE_PATH}")
       endif()
-      set_property(TARGET ${lystrel_programs} PROPERTY CXX_LINKER_LAUNCHER
+      set_property(TARGET programs PROPERTY CXX_LINKER_LAUNCHER
         ${CMAKE_COMMAND} -E env NODE_PATH=${web_node_path})
       break()
     endif()
@@ -115,7 +134,7 @@ add_custom_command(
   OUTPUT ${web_dir}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake ${web_source_dir}/service-worker.js
-          ${web_dir}/explanations.js ${web_icons} ${lystrel_programs}
+          ${web_dir}/explanations.js ${web_icons} programs
           ${web_source_dir}/index.html ${web_source_dir}/page.js ${web_source_dir}/zip.js
           ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
   COMMENT "Writing the page's service worker"

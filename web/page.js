@@ -1,19 +1,22 @@
 // The page: each file chosen or dropped is listed by fresh runs of the
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
-// - a TAP tape:  lystrel input.tap output.bas
-// - a TZX tape:  tzx2tap input.tzx output.tap, then lystrel on that TAP
+// - a tape:        tapelist input output.bas (a TAP or a TZX)
+// - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
+// - no program:    lystrel input.tap output.bas, for lystrel's message
+// - the Spectrum's view of the listings: tapeview input output.view
 // - a ZIP archive: each TAP or TZX tape in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
-// Each tape is shown under its name: the listing with a download and a copy
-// button, or the tool's message; for a TZX also what tzx2tap said and the
-// TAP it wrote. Nothing is sent anywhere: the WebAssembly is fetched and
-// compiled once, when the page loads, and every run after that happens
-// here. The service worker keeps the page's files for opening it offline.
+// Each tape is shown under its name: each program's listing under a
+// heading that names it, with a copy button, the whole of tapelist's
+// output to download and what it said, or lystrel's message; for a TZX
+// also what tzx2tap said and the TAP it wrote. Nothing is sent anywhere:
+// the WebAssembly is fetched and compiled once, when the page loads, and
+// every run after that happens here. The service worker keeps the page's
+// files for opening it offline.
 
-import createLystrel from './lystrel.js';
-import createTzx2tap from './tzx2tap.js';
+import createPrograms from './programs.js';
 import { explanations } from './explanations.js';
 import { entryLimit, isZip, readArchive, readEntry, ZipError } from './zip.js';
 
@@ -25,14 +28,9 @@ const results = document.getElementById('results');
 const exitFormatError = 13;
 const exitBlocksLeftOut = 6;
 
-// lystrel reads no further than a tape's first two blocks, under 65,600
-// bytes, so no more than this much of a TAP file is handed to it: listing
-// a large file dropped by mistake costs no more than listing a tape.
-const tapeReadLimit = 1 << 20;
-
-// tzx2tap reads the whole TZX; a larger one than this is not read (the
-// same limit as for a tape in an archive).
-const tzxReadLimit = entryLimit;
+// A tape is read whole; a larger one than this is not read (the same
+// limit as for a tape in an archive).
+const tapeReadLimit = entryLimit;
 
 // "ZXTape!" and the end-of-text byte.
 const tzxSignature = [0x5A, 0x58, 0x54, 0x61, 0x70, 0x65, 0x21, 0x1A];
@@ -52,8 +50,8 @@ function compile(file) {
     .then((bytes) => WebAssembly.compile(bytes));
 }
 
-const lystrel = { create: createLystrel, compiled: compile('lystrel.wasm') };
-const tzx2tap = { create: createTzx2tap, compiled: compile('tzx2tap.wasm') };
+// The one module holds every program; a run names the one it is.
+const programs = compile('programs.wasm');
 
 // The browser keeps the page's files (service-worker.js) where it allows
 // service workers: a page from https or from this machine.
@@ -61,7 +59,7 @@ const keptForOffline = ('serviceWorker' in navigator
   ? navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
   : Promise.reject(new Error('no service workers here'))).then(() => true, () => false);
 
-Promise.all([lystrel.compiled, tzx2tap.compiled]).then(
+programs.then(
   () => {
     programState.textContent = 'Ready: from here on the page needs no network.';
     keptForOffline.then((kept) => {
@@ -77,13 +75,14 @@ Promise.all([lystrel.compiled, tzx2tap.compiled]).then(
 // outputName` with `bytes` (a Uint8Array) in the input file: returns its
 // exit status, the bytes of its output file and of its messages.
 async function run(program, bytes, inputName, outputName) {
-  const compiled = await program.compiled;
+  const compiled = await programs;
   const messages = [];
   let notInstantiated;
   const instantiationFailed = new Promise((resolve, reject) => { notInstantiated = reject; });
   const instance = await Promise.race([
     instantiationFailed,
-    program.create({
+    createPrograms({
+      thisProgram: program,
       instantiateWasm(imports, receiveInstance) {
         WebAssembly.instantiate(compiled, imports)
           .then((made) => receiveInstance(made, compiled), notInstantiated);
@@ -185,22 +184,174 @@ async function copy(text, listingElement, state) {
   state.textContent = 'Copied.';
 }
 
-function listedTape(name, listing) {
-  const text = latin1(listing);
-  const lines = text.split('\n').length - 1;
-  const part = element('div', 'listing-part');
+// The first line of every listing's preamble: tapelist's output is split
+// where a line starts with it. (A listing's own lines start with a line
+// number; only a preamble's start with a semicolon.)
+const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
+const nameStart = '; generated from a tape file named: "';
+
+// tapelist's output as each program's listing, in order, each with its
+// lines (the last one has no line end where its data block ends inside a
+// line, or where a newline comes between it and the next listing).
+function programListings(text) {
+  const starts = [];
+  for (let at = text.indexOf(preambleStart); at >= 0; at = text.indexOf(`\n${preambleStart}`, at) + 1) {
+    starts.push(at);
+    if (text.indexOf(`\n${preambleStart}`, at) < 0) break;
+  }
+  return starts.map((start, index) => {
+    const listing = text.slice(start, index + 1 < starts.length ? starts[index + 1] : text.length);
+    // The name, at most ten characters, ends at the last quote that ends
+    // the fourth line: a name may hold quotes and line ends itself.
+    const nameAt = listing.indexOf(nameStart) + nameStart.length;
+    const nameEnd = listing.slice(nameAt, nameAt + 14).lastIndexOf('"\n;\n');
+    const lines = listing.replace(/\n$/, '').split('\n');
+    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), lines };
+  });
+}
+
+// The switch between the text listings and the Spectrum's view of them,
+// kept across visits.
+const spectrumSwitch = document.getElementById('spectrum-view');
+const viewSetting = 'lystrel.spectrum-view';
+function savedViewSetting() {
+  try {
+    return localStorage.getItem(viewSetting) === 'on';
+  } catch {
+    return false; // storage refused: the text listing, as by default
+  }
+}
+spectrumSwitch.checked = savedViewSetting();
+
+// Each tape listed: how to make its view, and where to put it.
+const shownTapes = [];
+
+// A view line's items as elements: each item's text is set as text, so
+// nothing of a tape is taken as markup.
+function viewLine(items) {
+  const line = document.createDocumentFragment();
+  for (const [className, text, title] of items) {
+    const item = element('span', className);
+    if (text === '') {
+      // A mark: its label is drawn from the attribute and is no character
+      // of the line.
+      item.dataset.mark = title;
+      item.setAttribute('role', 'img');
+      item.setAttribute('aria-label', title);
+    } else {
+      item.textContent = text;
+    }
+    if (title) item.title = title;
+    line.append(item);
+  }
+  return line;
+}
+
+// Fills each program's view element from tapeview's lines, the lines of
+// each listing in turn.
+async function drawTape(tape) {
+  if (tape.drawn) return;
+  tape.drawn = true;
+  const drawn = await run('tapeview', tape.bytes, tape.inputName, 'output.view');
+  const viewLines = new TextDecoder().decode(drawn.output).split('\n');
+  let at = 0;
+  for (const { listing, view } of tape.programs) {
+    for (let i = 0; i < listing.lines.length; ++i) {
+      if (i > 0) view.append('\n');
+      view.append(viewLine(JSON.parse(viewLines[at++] || '[]')));
+    }
+  }
+}
+
+function showView(tape) {
+  const spectrum = spectrumSwitch.checked;
+  if (spectrum) drawTape(tape);
+  for (const { text, view } of tape.programs) {
+    text.hidden = spectrum;
+    view.hidden = !spectrum;
+  }
+}
+
+spectrumSwitch.addEventListener('change', () => {
+  try {
+    localStorage.setItem(viewSetting, spectrumSwitch.checked ? 'on' : 'off');
+  } catch {
+    // Not kept: the switch still acts on this visit.
+  }
+  for (const tape of shownTapes) showView(tape);
+});
+
+// One program's listing under its heading, with its copy button; the text
+// and the Spectrum's view of it, one of them shown.
+function programPart(heading, listing) {
+  const part = element('section', 'listing-part');
   const tools = element('div', 'tools');
   const copyButton = element('button', 'copy', 'Copy');
   const state = element('span', 'copy-state');
   state.setAttribute('role', 'status');
-  const listingElement = element('pre', 'listing', text);
-  listingElement.tabIndex = 0; // it scrolls, so the keyboard can reach it
-  listingElement.setAttribute('aria-label', `Listing of ${name}`);
-  copyButton.addEventListener('click', () => copy(text, listingElement, state));
-  tools.append(element('span', 'summary', `${lines} lines, ${listing.length} bytes`),
-               downloadButton('download', listing, `${baseName(name)}.bas`), copyButton, state);
-  part.append(tools, listingElement);
+  const text = element('pre', 'listing', listing.text);
+  const view = element('pre', 'listing spectrum');
+  for (const shown of [text, view]) {
+    shown.tabIndex = 0; // it scrolls, so the keyboard can reach it
+    shown.setAttribute('aria-label', `Listing of ${heading}`);
+  }
+  copyButton.addEventListener('click', () => {
+    const shown = text.hidden ? view : text;
+    copy(shown.textContent, shown, state);
+  });
+  tools.append(element('span', 'summary', `${listing.lines.length} lines, ${listing.text.length} bytes`),
+               copyButton, state);
+  part.append(element('h3', 'program-name', heading), tools, text, view);
+  return { part, text, view };
+}
+
+// What tapelist said of the tape, and its status in words where it is not 0.
+const listingOutcomes = new Map([
+  [exitBlocksLeftOut, 'what the lines above name was left out; every other program is listed'],
+  [exitFormatError, 'the tape is cut short; every program before the cut is listed, and a program ' +
+                    'cut inside its data as far as it goes'],
+]);
+
+function listingMessages(lines, status) {
+  const part = element('div', 'tapelist-messages');
+  if (lines.length) {
+    const list = element('ul', 'tape-messages');
+    for (const line of lines) {
+      const item = element('li', 'tape-message');
+      item.append(element('code', null, line));
+      list.append(item);
+    }
+    part.append(list);
+  }
+  if (status !== 0) {
+    const outcome = listingOutcomes.get(status);
+    part.append(element('p', 'tapelist-status', outcome
+      ? `tapelist listed this tape with exit status ${status}: ${outcome}.`
+      : `tapelist stopped with exit status ${status}.`));
+  }
   return part;
+}
+
+// The listings of a tape: each program under its heading, the download of
+// them all, and what tapelist said.
+function listedTape(name, heading, listed, ownLines) {
+  const text = latin1(listed.output);
+  const listings = programListings(text);
+  const part = element('div', 'listings');
+  const tape = { programs: [] };
+  const tools = element('div', 'tools');
+  tools.append(element('span', 'summary', `${listings.length} ${listings.length === 1 ? 'program' : 'programs'}, ` +
+                                          `${listed.output.length} bytes`),
+               downloadButton('download', listed.output, `${baseName(name)}.bas`));
+  part.append(tools);
+  if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
+  listings.forEach((listing, index) => {
+    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"`;
+    const shown = programPart(programHeading, listing);
+    part.append(shown.part);
+    tape.programs.push({ listing, text: shown.text, view: shown.view });
+  });
+  return { part, tape };
 }
 
 function failedTape(status, message) {
@@ -254,18 +405,41 @@ function conversionPart(name, conversion) {
   return part;
 }
 
-// Lists the tape `bytes` named `name` into `article`: a TZX goes through
-// tzx2tap first, and lystrel lists the TAP it wrote.
-async function listTape(bytes, name, article) {
+function lines(bytes) {
+  return latin1(bytes).split('\n').filter((line) => line !== '');
+}
+
+// Lists the tape `bytes` named `name` into `article`: tapelist lists every
+// program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
+// on which tapelist finds no program shows lystrel's message instead.
+async function listTape(bytes, name, article, heading = name) {
+  const tzx = isTzx(bytes);
+  const inputName = tzx ? 'input.tzx' : 'input.tap';
   let tap = bytes;
-  if (isTzx(bytes)) {
-    const conversion = await run(tzx2tap, bytes, 'input.tzx', 'output.tap');
+  let tzxLines = [];
+  if (tzx) {
+    const conversion = await run('tzx2tap', bytes, 'input.tzx', 'output.tap');
     article.append(conversionPart(name, conversion));
     tap = conversion.output;
+    tzxLines = lines(conversion.message);
   }
-  const listed = await run(lystrel, tap, 'input.tap', 'output.bas');
-  article.classList.add(listed.status === 0 ? 'listed' : 'failed');
-  article.append(listed.status === 0 ? listedTape(name, listed.output) : failedTape(listed.status, listed.message));
+  const listed = await run('tapelist', bytes, inputName, 'output.bas');
+  // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
+  const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
+  if (listed.output.length === 0) {
+    const failed = await run('lystrel', tap, 'input.tap', 'output.bas');
+    if (failed.status !== 0) {
+      article.classList.add('failed');
+      article.append(failedTape(failed.status, failed.message));
+      return;
+    }
+  }
+  article.classList.add(listed.output.length ? 'listed' : 'failed');
+  const { part, tape } = listedTape(name, heading, listed, ownLines);
+  Object.assign(tape, { bytes, inputName });
+  shownTapes.push(tape);
+  article.append(part);
+  showView(tape);
 }
 
 // A file or an archive's entry that could not be listed, and why.
@@ -327,7 +501,7 @@ async function showArchive(file, article) {
   article.replaceWith(...articles);
   for (let i = 0; i < tapes.length; ++i) {
     try {
-      await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i]);
+      await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i], `${file.name}: ${tapes[i].name}`);
     } catch (error) {
       failedPart(articles[i], error instanceof ZipError ? `Cannot open this entry: ${error.message}.`
                                                         : `Could not list this tape: ${error.message}`);
@@ -338,15 +512,14 @@ async function showArchive(file, article) {
 // Lists the file (a tape, or an archive of tapes) in `article`.
 async function showFile(file, article) {
   try {
-    const start = new Uint8Array(await file.slice(0, tapeReadLimit).arrayBuffer());
+    const start = new Uint8Array(await file.slice(0, 4).arrayBuffer()); // a ZIP's signature
     if (isZip(start)) {
       await showArchive(file, article);
-    } else if (isTzx(start) && file.size > tzxReadLimit) {
-      failedPart(article, `This TZX file is larger than ${tzxReadLimit >> 20} MiB, more than any tape, ` +
+    } else if (file.size > tapeReadLimit) {
+      failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape, ` +
                           'so the page does not read it.');
     } else {
-      const whole = isTzx(start) && file.size > start.length;
-      await listTape(whole ? new Uint8Array(await file.arrayBuffer()) : start, file.name, article);
+      await listTape(new Uint8Array(await file.arrayBuffer()), file.name, article);
     }
   } catch (error) {
     failedPart(article, `Could not list this file: ${error.message}`);
@@ -359,6 +532,7 @@ async function showFile(file, article) {
 async function showFiles(files) {
   if (files.length === 0) return;
   results.replaceChildren();
+  shownTapes.length = 0;
   results.setAttribute('aria-busy', 'true');
   const articles = files.map((file) => results.appendChild(tapeArticle(file.name)));
   for (let i = 0; i < files.length; ++i)

@@ -31,9 +31,11 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
-const [webFolder, nativeLystrel, nativeTzx2tap, readmePath, workFolder, ...givenTapes] = process.argv.slice(2);
+const [webFolder, nativeLystrel, nativeTzx2tap, nativeTapelist, readmePath, workFolder, ...givenTapes] =
+  process.argv.slice(2);
 if (!workFolder) {
-  console.error('Use: node page_test.js <web folder> <native lystrel> <native tzx2tap> <README.md> <work folder> ' +
+  console.error('Use: node page_test.js <web folder> <native lystrel> <native tzx2tap> <native tapelist> <README.md> ' +
+                '<work folder> ' +
                 '<tape>...');
   process.exit(2);
 }
@@ -98,6 +100,11 @@ function program(nameBytes, body) {
 }
 
 const printLine = line(10, [0xF5, ...ascii('"HI"')]); // PRINT "HI"
+
+const codeBlocks = [...programHeader(nameOf('screen'), 4, 3), ...block(0xFF, [1, 2, 3, 4])];
+const severalPrograms = [...program(nameOf('loader'), printLine), ...codeBlocks,
+                         ...program(nameOf('game'), [...printLine, ...line(20, [0xFB])]),
+                         ...programHeader(nameOf('lost'), 8)];
 
 // Every byte of line text that the listing writes plainly or as an escape.
 const everyTextByte = Array.from({ length: 256 }, (_, b) => b).filter((b) => b !== 0x0D && b !== 0x0E);
@@ -199,6 +206,12 @@ const handMadeTapes = [
   ['long-tail.tap', [...program(nameOf('tail'), printLine), ...Array(3 << 20).fill(0x41)]],
   ['<img src="probe.png" alt="">&amp;.tap', program(nameOf('<b>bold</b>'), printLine)],
   ['nä me ☃.tap', program(nameOf('unicode'), printLine)],
+  // Tapes of several programs: a loader, code, the game, and a header
+  // whose data block is missing; a listing cut inside a line before
+  // another.
+  ['several.tap', severalPrograms],
+  ['unended.tap', [...programHeader(nameOf('first'), 5), ...block(0xFF, printLine.slice(0, 6)),
+                   ...program(nameOf('second'), printLine)]],
   ...tzxTapes,
 ];
 
@@ -245,8 +258,9 @@ function runNative(program, input, output) {
   return { status: run.status, output: fs.readFileSync(output), message: run.stderr };
 }
 
-// What `lystrel tape`, or for a TZX `tzx2tap tape | lystrel`, writes: the
-// listing, message and status of lystrel, and what tzx2tap wrote.
+// What `tapelist tape` writes, and `lystrel tape`, or for a TZX `tzx2tap
+// tape | lystrel`: the listing, message and status of lystrel, what
+// tzx2tap wrote and what tapelist wrote.
 let nativeRuns = 0;
 function nativeResult(tape) {
   const run = ++nativeRuns;
@@ -258,7 +272,8 @@ function nativeResult(tape) {
     tzx = { status: converted.status, tap: converted.output, message: converted.message };
   }
   const listed = runNative(nativeLystrel, tap, path.join(nativeFolder, `${run}.bas`));
-  return { status: listed.status, listing: listed.output, message: listed.message, tzx };
+  const tapelist = runNative(nativeTapelist, tape, path.join(nativeFolder, `${run}-all.bas`));
+  return { status: listed.status, listing: listed.output, message: listed.message, tzx, tapelist };
 }
 const expected = new Map(tapes.map((tape) => [tape, nativeResult(tape)]));
 for (const [name, status] of [['standard.tzx', 0], ['left-out.tzx', 6], ['cut.tzx', 13], ['cut-header.tzx', 13]]) {
@@ -495,17 +510,29 @@ async function checkConversion(article, tape, want, full, what) {
   }
 }
 
+function textLines(bytes) {
+  return latin1(bytes).split('\n').filter((line) => line !== '');
+}
+
+// The first line of each listing's preamble, by which the page splits
+// tapelist's output into the listings of its programs.
+const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
+
 // Checks the article shown for `tape` (a file holding the tape's bytes),
-// under `heading`; `full` adds the downloads and the copy.
+// under `heading`; `full` adds the downloads and the copy. A tape on which
+// tapelist lists no program shows lystrel's message, status and the
+// README's explanation; any other shows tapelist's listings, each program
+// under its own heading, and what tapelist said.
 async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
-  const what = `${heading} (${want.status === 0 ? 'listed' : `status ${want.status}`})`;
-  await article.locator('.listing, .failure').waitFor();
+  const listed = want.tapelist.output.length > 0 || want.status === 0;
+  const what = `${heading} (${listed ? `listed, tapelist status ${want.tapelist.status}` : `status ${want.status}`})`;
+  await article.locator('.listing, .failure').first().waitFor();
   check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
   await checkConversion(article, tape, want, full, what);
 
-  if (want.status !== 0) {
+  if (!listed) {
     check(await article.locator('.listing').count() === 0, `${what}: no listing shown`);
     const message = await article.locator('.message').textContent();
     check(`${message}\n` === latin1(want.message), `${what}: the message is the tool's: ${message}`);
@@ -524,21 +551,47 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
     return;
   }
 
-  const shown = textBytes(await article.locator('.listing').textContent());
-  check(shown && shown.equals(want.listing), `${what}: the listing on the page is the tool's, byte for byte`);
-  check(await article.locator('.failure').count() === 0, `${what}: no message shown`);
+  const texts = await article.locator('pre.listing:not(.spectrum)').allTextContents();
+  const shown = textBytes(texts.join(''));
+  check(shown && shown.equals(want.tapelist.output), `${what}: the listings on the page are tapelist's, byte for byte`);
+  const programs = latin1(want.tapelist.output).split(preambleStart).length - 1;
+  const headings = await article.locator('.program-name').allTextContents();
+  check(headings.length === programs &&
+        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`)),
+        `${what}: each of its ${programs} programs is under a heading that names it: ${headings.join(' / ')}`);
+  const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
+  const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
+  const lines = await article.locator('.tape-message').allTextContents();
+  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
+  check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
   if (!full) return;
 
-  await checkDownload(article.locator('button.download'), want.listing, `${baseName(tape)}.bas`, what);
-  await article.locator('button.copy').click();
-  await article.locator('.copy-state', { hasText: 'Copied' }).waitFor();
+  await checkDownload(article.locator('button.download'), want.tapelist.output, `${baseName(tape)}.bas`, what);
+  await article.locator('button.copy').first().click();
+  await article.locator('.copy-state', { hasText: 'Copied' }).first().waitFor();
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   // The clipboard carries text lines, and ends them as the system does.
-  check(copied.replaceAll('\r\n', '\n') === latin1(want.listing).replaceAll('\r\n', '\n'),
-        `${what}: the copy is the listing's text`);
+  check(copied.replaceAll('\r\n', '\n') === texts[0].replaceAll('\r\n', '\n'),
+        `${what}: the copy is the first listing's text`);
 }
 
 // ---- one tape at a time, through the file input -----------------------
+
+{
+  // The headings name each program of a tape, and tapelist's line says
+  // which was left out.
+  await page.setInputFiles('#tape-input', madeTape('several.tap'));
+  const article = page.locator('#results article').first();
+  await article.locator('.listing').first().waitFor();
+  const headings = await article.locator('.program-name').allTextContents();
+  check(JSON.stringify(headings) === JSON.stringify(['several.tap: program 1 of 2, "loader"',
+                                                     'several.tap: program 2 of 2, "game"']),
+        `each program of a tape has its own heading: ${headings.join(' / ')}`);
+  const lines = await article.locator('.tape-message').allTextContents();
+  check(lines.join() === 'Program "lost" left out: no data block follows its header', `tapelist's line is shown: ${lines}`);
+  const status = await article.locator('.tapelist-status').textContent();
+  check(status.startsWith('tapelist listed this tape with exit status 6: '), `tapelist's status is told: ${status}`);
+}
 
 for (const tape of tapes) {
   await page.setInputFiles('#tape-input', tape);
@@ -552,7 +605,7 @@ for (const tape of tapes) {
 await page.setInputFiles('#tape-input', tapes);
 {
   const articles = page.locator('#results article');
-  await articles.nth(tapes.length - 1).locator('.listing, .failure').waitFor();
+  await articles.nth(tapes.length - 1).locator('.listing, .failure').first().waitFor();
   check(await articles.count() === tapes.length, `all ${tapes.length} tapes at once, each listed`);
   for (let i = 0; i < tapes.length; ++i) await checkArticle(articles.nth(i), tapes[i], false);
 }
@@ -570,7 +623,7 @@ const dropped = [tapes[0], madeTape('left-out.tzx')];
   check(await page.locator('#drop-zone.dragging').count() === 1, 'a drag over the zone shows on it');
   await page.dispatchEvent('#drop-zone', 'drop', { dataTransfer });
   const articles = page.locator('#results article');
-  await articles.nth(dropped.length - 1).locator('.listing, .failure').waitFor();
+  await articles.nth(dropped.length - 1).locator('.listing, .failure').first().waitFor();
   check(await articles.count() === dropped.length, 'dropped tapes are listed');
   for (let i = 0; i < dropped.length; ++i) await checkArticle(articles.nth(i), dropped[i], false);
 }
@@ -585,11 +638,13 @@ for (const key of ['Enter', ' ']) {
   await checkArticle(page.locator('#results article').first(), tapes[1], false);
 }
 {
-  // From the top of the page, Tab reaches the drop zone, then the file
-  // input.
+  // From the top of the page, Tab reaches the switch of the view, the drop
+  // zone, then the file input.
   await page.click('h1');
   await page.keyboard.press('Tab');
-  check(await page.evaluate(() => document.activeElement.id) === 'drop-zone', 'Tab reaches the drop zone first');
+  check(await page.evaluate(() => document.activeElement.id) === 'spectrum-view', 'Tab reaches the view switch first');
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'drop-zone', 'Tab then reaches the drop zone');
   await page.keyboard.press('Tab');
   check(await page.evaluate(() => document.activeElement.id) === 'tape-input', 'Tab then reaches the file input');
 }
@@ -763,7 +818,7 @@ async function checkArchive(articles, first, zipCase, full) {
   const shown = zipCase.entries.filter((entry) => entry.shown);
   if (zipCase.message) {
     const article = articles.nth(first);
-    await article.locator('.listing, .failure').waitFor();
+    await article.locator('.listing, .failure').first().waitFor();
     check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: shown under its name`);
     const message = (await article.locator('.message').allTextContents()).join(' / ');
     check(message === zipCase.message, `${zipCase.name}: says ${message}`);
@@ -776,7 +831,7 @@ async function checkArchive(articles, first, zipCase, full) {
       await checkArticle(article, shown[i].file, full, heading);
       continue;
     }
-    await article.locator('.listing, .failure').waitFor();
+    await article.locator('.listing, .failure').first().waitFor();
     check(await article.locator('.tape-name').textContent() === heading, `${heading}: shown under its name`);
     const message = (await article.locator('.message').allTextContents()).join(' / ');
     check(message === `Cannot open this entry: ${shown[i].shown}.`, `${heading}: not opened, and says why: ${message}`);
@@ -801,15 +856,164 @@ for (const zipCase of zipCases) {
   check(await articles.count() === count + 2, 'an archive chosen among tapes lists its tapes in its place');
 }
 
-// ---- a TZX larger than the page reads ---------------------------------------
+// ---- a tape larger than the page reads ------------------------------------
 
-{
-  const huge = writeTape(madeFolder, 'huge.tzx', tzx(cswRecording(1)));
+for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', program(nameOf('huge'), printLine)]]) {
+  const huge = writeTape(madeFolder, name, start);
   fs.appendFileSync(huge, Buffer.alloc(16 << 20));
   await page.setInputFiles('#tape-input', huge);
   const message = await page.locator('#results article .message').textContent();
-  check(message === 'This TZX file is larger than 16 MiB, more than any tape, so the page does not read it.',
-        `a TZX of over 16 MiB is not read, and the page says so: ${message}`);
+  check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.',
+        `${name} of over 16 MiB is not read, and the page says so: ${message}`);
+}
+
+// ---- the Spectrum's view -------------------------------------------------
+
+// What the view of a line shows, read from the page: each item's text, a
+// user-defined graphic as [udg:LETTER:TITLE], a mark as [mark:TITLE].
+function viewTexts(pre) {
+  return pre.evaluate((element) => {
+    const lines = [[]];
+    for (const node of element.childNodes) {
+      if (node.nodeType === Node.TEXT_NODE) {
+        for (let i = 1; i < node.textContent.split('\n').length; ++i) lines.push([]);
+      } else if (node.dataset.mark !== undefined) {
+        lines.at(-1).push(`[mark:${node.dataset.mark}]`);
+      } else if (node.classList.contains('udg')) {
+        lines.at(-1).push(`[udg:${node.textContent}:${node.title}]`);
+      } else {
+        lines.at(-1).push(node.textContent);
+      }
+    }
+    return lines.map((line) => line.join(''));
+  });
+}
+
+// The view each byte of line text should give, worked out here from the
+// Spectrum's character set: `after` is what follows the byte in the line,
+// and `keyword` the text listing's spelling of a keyword byte.
+const quadrants = ' \u259D\u2598\u2580\u2597\u2590\u259A\u259C\u2596\u259E\u258C\u259B\u2584\u259F\u2599\u2588';
+const controlNames = new Map([[0x06, 'comma'], [0x07, 'EDIT'], [0x08, 'cursor left'], [0x09, 'cursor right'],
+                              [0x0A, 'cursor down'], [0x0B, 'cursor up'], [0x0C, 'DELETE']]);
+function drawnByte(byte, after, keyword) {
+  const [first, second] = [after.charCodeAt(0), after.charCodeAt(1)];
+  if (byte >= 0xA5) return keyword + after;
+  if (byte >= 0x90) {
+    const letter = String.fromCharCode(0x41 + byte - 0x90);
+    return `[udg:${letter}:user-defined graphic ${letter}]${after}`;
+  }
+  if (byte >= 0x80) return quadrants[byte - 0x80] + after;
+  if (byte >= 0x20) {
+    return ({ 0x5E: '\u2191', 0x60: '\u00A3', 0x7F: '\u00A9' }[byte] ?? String.fromCharCode(byte)) + after;
+  }
+  if (byte === 0x16) return `[mark:AT ${first},${second}]${after.slice(2)}`;
+  if (byte === 0x17) return `[mark:TAB ${first + 256 * second}]${after.slice(2)}`;
+  if (byte >= 0x10 && byte <= 0x15) return after.slice(1); // a colour control takes the byte after it
+  const name = controlNames.get(byte) ?? `control ${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+  return `[mark:${name}]${after}`;
+}
+
+const viewSwitch = page.locator('#spectrum-view');
+{
+  // Every byte of line text, in a REM line and inside a string.
+  const lines = everyTextByte.flatMap((byte) => [line(byte, [0xEA, 0x61, byte, 0x7A, 0x7A]),
+                                                 line(byte, [0xF5, 0x22, 0x61, byte, 0x7A, 0x22])]);
+  const tape = writeTape(madeFolder, 'every-byte.tap', program(nameOf('bytes'), lines.flat()));
+  const text = latin1(runNative(nativeLystrel, tape, path.join(nativeFolder, 'every-byte.bas')).output).split('\n');
+  await page.setInputFiles('#tape-input', tape);
+  await page.locator('#results pre.listing').first().waitFor();
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum');
+  await view.locator('span').first().waitFor();
+  check(await page.locator('#results pre.listing:not(.spectrum)').isHidden() && await view.isVisible(),
+        'the switch shows the view in place of the text');
+  const shown = await viewTexts(view);
+  check(shown.length === text.length - 1, `the view has the text's ${text.length - 1} lines: ${shown.length}`);
+  check(JSON.stringify(shown.slice(0, 5)) === JSON.stringify(text.slice(0, 5)), 'the view shows the preamble as the text does');
+  let wrong = 0;
+  everyTextByte.forEach((byte, index) => {
+    const number = String(byte).padStart(5, ' ');
+    const keyword = (textLine, from, to) => textLine.slice(from, textLine.length - to);
+    const rem = text[5 + 2 * index];
+    const print = text[6 + 2 * index];
+    const wantRem = `${number} REM a${drawnByte(byte, 'zz', keyword(rem, 11, 2))}`;
+    const wantPrint = `${number} PRINT "a${drawnByte(byte, 'z"', keyword(print, 14, 2))}`;
+    for (const [got, want, where] of [[shown[5 + 2 * index], wantRem, 'a REM line'],
+                                      [shown[6 + 2 * index], wantPrint, 'a string']]) {
+      if (got !== want && ++wrong <= 10) check(false, `byte ${byte.toString(16)} in ${where}: ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+    }
+  });
+  check(wrong === 0, `every byte in REM lines and strings is drawn as the Spectrum draws it (${wrong} wrong)`);
+  const marks = await view.locator('[data-mark]').evaluateAll((found) => found.map((mark) => mark.textContent));
+  check(marks.every((markText) => markText === ''), 'a mark is no character of the line');
+  await viewSwitch.uncheck();
+}
+{
+  // Colours, by computed style: INK, PAPER, BRIGHT, INVERSE, hidden text,
+  // contrast, FLASH, and each line starting black on white.
+  const colourLines = [
+    line(10, [0xEA, 0x10, 0x02, 0x52]),                   // INK 2: R
+    line(20, [0xEA, 0x11, 0x01, 0x13, 0x01, 0x42]),       // PAPER 1, BRIGHT 1: B
+    line(30, [0xEA, 0x10, 0x02, 0x14, 0x01, 0x49]),       // INK 2, INVERSE 1: I
+    line(40, [0xEA, 0x10, 0x07, 0x48]),                   // INK 7 on paper 7: H, hidden
+    line(50, [0xEA, 0x11, 0x06, 0x10, 0x09, 0x43]),       // PAPER 6, INK 9: C
+    line(60, [0xEA, 0x10, 0x01, 0x11, 0x09, 0x44]),       // INK 1, PAPER 9: D
+    line(70, [0xEA, 0x4E]),                               // N, as every line starts
+    line(80, [0xEA, 0x12, 0x01, 0x46]),                   // FLASH 1: F
+  ];
+  const tape = writeTape(madeFolder, 'colours.tap', program(nameOf('colours'), colourLines.flat()));
+  await page.setInputFiles('#tape-input', tape);
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum');
+  await view.locator('span').first().waitFor();
+  const styleOf = (letter) => view.locator('span', { hasText: new RegExp(`${letter}$`) }).last().evaluate((span) => {
+    const style = getComputedStyle(span);
+    return { color: style.color, background: style.backgroundColor, animation: style.animationName,
+             hidden: span.classList.contains('hidden') };
+  });
+  const [black, white, red, blue, yellow, brightBlue] =
+    ['rgb(0, 0, 0)', 'rgb(215, 215, 215)', 'rgb(215, 0, 0)', 'rgb(0, 0, 215)', 'rgb(215, 215, 0)', 'rgb(0, 0, 255)'];
+  for (const [letter, color, background, what] of [
+    ['R', red, white, 'INK 2 is red ink'], ['B', black, brightBlue, 'PAPER 1 with BRIGHT 1 is bright blue paper'],
+    ['I', white, red, 'INVERSE swaps ink and paper'], ['C', black, yellow, 'INK 9 is black on yellow paper'],
+    ['D', blue, white, 'PAPER 9 is white under blue ink'], ['N', black, white, 'a line starts black on white'],
+  ]) {
+    const style = await styleOf(letter);
+    check(style.color === color && style.background === background,
+          `${what}: ${letter} is drawn ${style.color} on ${style.background}`);
+  }
+  const hidden = await styleOf('H');
+  check(hidden.hidden && hidden.color === black && hidden.background === white,
+        `ink and paper of one colour: marked as hidden and still readable (${hidden.color} on ${hidden.background})`);
+  check((await styleOf('F')).animation === 'flash', 'FLASH 1 flashes');
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  check((await styleOf('F')).animation === 'none', 'FLASH stays steady where the reader asks for less motion');
+  await page.emulateMedia({ reducedMotion: 'no-preference' });
+
+  // The copy of a view is its Unicode text.
+  await page.locator('#results button.copy').first().click();
+  await page.locator('#results .copy-state', { hasText: 'Copied' }).first().waitFor();
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check(copied.includes('   10 REM R\n   20 REM B'), `the view copies as its text: ${JSON.stringify(copied.slice(-120))}`);
+
+  // The switch acts on every listing on the page, and is kept for the
+  // next visit.
+  await page.setInputFiles('#tape-input', [tape, tapes[0]]);
+  await page.locator('#results article').nth(1).locator('pre.spectrum span').first().waitFor();
+  check(await page.locator('#results pre.listing:not(.spectrum):visible').count() === 0,
+        'with the switch on, no listing shows as text');
+  // A visit asks for the page's files again: the service worker answers
+  // them (the server sees none, which the check of the requests still
+  // tests), so they are not counted as requests of the page.
+  const requestsBeforeVisits = requests.length;
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('program-state').textContent.startsWith('Ready'));
+  check(await viewSwitch.isChecked(), 'the switch is kept across visits');
+  await viewSwitch.uncheck();
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('program-state').textContent.startsWith('Ready'));
+  check(!(await viewSwitch.isChecked()), 'the text listing is kept across visits too');
+  requests.splice(requestsBeforeVisits);
 }
 
 // ---- the TAP of a TZX, from the keyboard --------------------------------------
@@ -862,7 +1066,7 @@ if (largest) {
   const real = givenTapes.find((tape) => path.basename(tape) === 'pattern.tap') || givenTapes[0];
   const shot = [real, madeTape('left-out.tzx')].filter(Boolean);
   await page.setInputFiles('#tape-input', shot);
-  await page.locator('#results article').nth(shot.length - 1).locator('.listing, .failure').waitFor();
+  await page.locator('#results article').nth(shot.length - 1).locator('.listing, .failure').first().waitFor();
   await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: path.join(workFolder, 'page.png'), fullPage: true });
 }
