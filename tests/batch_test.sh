@@ -61,8 +61,12 @@ tzx_of_tap "$tapes/guess.tap" > "$scratch/tapes/guess.tzx"
     > "$scratch/tapes/deep/er/PATTERN.TZX"
 # Cut inside the program's data: listed as far as it goes, as the TAP file
 # cut at the same byte is.
-tzx_of_tap "$tapes/inventory.tap" | head -c -10 > "$scratch/tapes/with space/cut.tzx"
-head -c -10 "$tapes/inventory.tap" > "$scratch/cut.tap"
+without_last_10_bytes() {
+    head -c "$(($(wc -c <"$1") - 10))" "$1"
+}
+tzx_of_tap "$tapes/inventory.tap" > "$scratch/inventory.tzx"
+without_last_10_bytes "$scratch/inventory.tzx" > "$scratch/tapes/with space/cut.tzx"
+without_last_10_bytes "$tapes/inventory.tap" > "$scratch/cut.tap"
 "$tool_dir/lystrel" "$scratch/cut.tap" "$scratch/cut.lst"
 # A TAP file named as a TZX file: not a TZX file, and nothing to list.
 cp "$tapes/guess.tap" "$scratch/tapes/deep/bad.tzx"

@@ -348,9 +348,18 @@ std::size_t bytes_delivered_before_failure(std::string const& trace)
 
 class StreamFailure : public ToolRun, public testing::WithParamInterface<FailureCase> {};
 
+// The device on which every write fails for want of space: the output of
+// the cases that write to a full disk. Not every system has one (macOS has
+// not).
+char const full_device[] = "/dev/full";
+
 TEST_P(StreamFailure, IsReportedWithItsOwnStatus)
 {
     auto const& c = GetParam();
+    bool const writes_to_full_device = (c.stdout_file && c.stdout_file == std::string(full_device)) ||
+                                       std::find(c.args.begin(), c.args.end(), full_device) != c.args.end();
+    if (writes_to_full_device && access(full_device, W_OK) != 0)
+        GTEST_SKIP() << "no " << full_device << " here";
     std::vector<std::string> strace;
     std::string const trace_path = work + "/strace.log";
     if (c.fault) {

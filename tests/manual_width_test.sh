@@ -5,12 +5,17 @@
 #
 #   manual_width_test.sh <manual page>
 set -eu
-page=$1
+# A page named with a slash is read from that file, by man-db's man and by
+# BSD's (macOS's), which has no -l.
+case $1 in
+*/*) page=$1 ;;
+*) page=./$1 ;;
+esac
 command -v man >/dev/null || exit 77
 # man's sandbox cannot start under some tracers and containers.
 export MAN_DISABLE_SECCOMP=1
 for locale in C C.UTF-8; do
-    rendered=$(LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>&1)
+    rendered=$(LC_ALL=$locale MANWIDTH=80 man "$page" 2>&1)
     test -n "$rendered"
     wide=$(printf '%s\n' "$rendered" | LC_ALL=C awk 'length > 80')
     if [ -n "$wide" ]; then

@@ -55,7 +55,8 @@ quick-start)
     test "$(grep -c '^```' "$scratch/section")" = 2
     awk '/^```/ { block = !block; next } block' "$scratch/section" >"$scratch/commands"
     cat "$scratch/commands"
-    test "$(wc -l <"$scratch/commands")" = 2
+    # (-eq, as BSD's wc pads its count with blanks)
+    test "$(wc -l <"$scratch/commands")" -eq 2
     test "$(grep -c -e 'cmake --build build -j' -e 'cmake --build build --parallel' "$scratch/commands")" = 2
     sed -n 2p "$scratch/commands" | grep -q 'ctest .*--no-tests=error'
     ;;

@@ -21,7 +21,8 @@ configure() {
 configure "$scratch/auto" >"$scratch/auto.log"
 grep -i -e gtest -e googletest "$scratch/auto.log" >"$scratch/messages" || true
 cat "$scratch/messages"
-test "$(wc -l <"$scratch/messages")" = 1
+# (-eq, as BSD's wc pads its count with blanks)
+test "$(wc -l <"$scratch/messages")" -eq 1
 grep -q 'LYSTREL_TESTS=ON' "$scratch/messages"
 
 cmake --build "$scratch/auto" --parallel 2 >/dev/null
