@@ -1,6 +1,7 @@
 // Conversion speed on memory streams, in input bytes per second: lystrel's
 // convert_tape on each TAP image, tzx2tap's convert_tzx on each TZX image
-// (a file name ending in .tzx).
+// (a file name ending in .tzx), and beside each tapelist's
+// list_every_program on the same tape.
 //
 //   convert_benchmark <tape>...
 
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "convert/program_listing.hpp"
+#include "tapelist/every_program.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
 namespace {
@@ -55,9 +57,10 @@ int main(int argc, char* argv[])
         std::string tape{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::string_view const path = argv[i];
         bool const tzx = path.size() >= 4 && path.substr(path.size() - 4) == ".tzx";
-        std::string const name = std::string(tzx ? "convert_tzx/" : "convert_tape/") +
-                                 std::string(path.substr(path.find_last_of('/') + 1));
-        benchmark::RegisterBenchmark(name.c_str(), convert, tzx ? convert_tzx : list_tape, tape);
+        std::string const file_name(path.substr(path.find_last_of('/') + 1));
+        benchmark::RegisterBenchmark(((tzx ? "convert_tzx/" : "convert_tape/") + file_name).c_str(), convert,
+                                     tzx ? convert_tzx : list_tape, tape);
+        benchmark::RegisterBenchmark(("list_every_program/" + file_name).c_str(), convert, list_every_program<std::FILE>, tape);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,15 +1,17 @@
 // Writes the benchmark tapes. For lystrel, two TAP images: a one-line
 // program, and the largest program a tape can hold (a data block body of
 // 65,533 bytes), made of the lines of real programs repeated and
-// renumbered. For tzx2tap, when two names ending in .tzx follow, two TZX
-// images: one short block, and a compilation of some megabytes laid out as
-// archived tapes are (see compilation_tzx).
+// renumbered. When four more names follow, the last two ending in .tzx,
+// for tapelist two TAP images of many programs: the one-line program 20
+// times, and a compilation of about 1 MB (see compilation_tap); and for
+// tzx2tap two TZX images: the one-line program, and a compilation of some
+// megabytes laid out as archived tapes are (see compilation_tzx).
 //
-//   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<small.tzx> <large.tzx>]
+//   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>]
 //
 // The programs given first supply the lines (keywords, numbers with their
 // hidden forms, strings, REM text), and their tapes the BASIC loaders of
-// the compilation.
+// the compilations.
 
 #include <cstdint>
 #include <cstdio>
@@ -101,12 +103,13 @@ void write_file(char const* path, std::string const& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void write_tape(char const* path, std::string const& body)
+// The TAP image of a program's header and data blocks.
+std::string program_tape(std::string const& body)
 {
     std::string tape;
     for (std::string const& block : {program_header(body.size()), tape_block('\xFF', body)})
         tape += little_endian(block.size(), 2) + block;
-    write_file(path, tape);
+    return tape;
 }
 
 // The largest program: whole lines while they fit, then one REM line that
@@ -183,35 +186,69 @@ std::string code_bytes(std::size_t count, std::uint32_t& state)
     return bytes;
 }
 
-// A compilation of 64 games joined from their own TZX images, as archives
-// keep them: each a group holding a BASIC loader saved at the ROM's speed
-// (a real program's header and data blocks), a loading screen at turbo
-// speed, then the game's code, either one turbo block near 65,535 bytes
-// or the pure data of a custom loader behind its own tone, pulses and
-// pause. About 4 MB, nearly all of it the data of kept blocks.
+// A game of a compilation, as archives keep them: a BASIC loader (the
+// blocks of a real program's tape), a loading screen, and the game's code,
+// either saved at turbo speed in one block near 65,535 bytes, or the
+// shorter pure data of a custom loader.
+struct Game {
+    std::vector<std::string> loader;
+    std::string screen;
+    std::string code;
+    bool custom_loader;
+};
+
+// The first `count` games of a compilation; the same on every run.
+std::vector<Game> compilation_games(std::vector<std::string> const& loaders, int count)
+{
+    constexpr std::size_t screen_length = 6912;
+    std::uint32_t state = 2463534242;
+    std::vector<Game> games;
+    for (int game = 0; game < count; ++game) {
+        bool const custom_loader = game % 2 == 1;
+        std::size_t const code_length = largest_block - 2 - 37 * game;
+        std::string screen = tape_block('\xFF', code_bytes(screen_length, state));
+        std::string code = tape_block('\xFF', code_bytes(custom_loader ? code_length * 3 / 4 : code_length, state));
+        games.push_back({tap_blocks(loaders[game % loaders.size()]), std::move(screen), std::move(code), custom_loader});
+    }
+    return games;
+}
+
+// A compilation of 64 games joined from their own TZX images: each a group
+// holding its loader saved at the ROM's speed, its screen at turbo speed,
+// then its code, at turbo speed or behind a custom loader's own tone,
+// pulses and pause. About 4 MB, nearly all of it the data of kept blocks.
 std::string compilation_tzx(std::vector<std::string> const& loaders)
 {
     constexpr int games = 64;
-    constexpr std::size_t screen_length = 6912;
-    std::uint32_t state = 2463534242;
     std::string tzx = tzx_signature + archive_info({"Benchmark Compilation", "Lystrel Software", "Various"}) +
                       text_block('\x30', "64 games, with turbo and custom loaders");
-    for (int game = 0; game < games; ++game) {
-        std::string const name = "Game " + std::to_string(game + 1);
-        if (game > 0)
+    int number = 0;
+    for (Game const& game : compilation_games(loaders, games)) {
+        if (number > 0)
             tzx += glue;
-        tzx += text_block('\x21', name);
-        for (std::string const& block : tap_blocks(loaders[game % loaders.size()]))
+        tzx += text_block('\x21', "Game " + std::to_string(++number));
+        for (std::string const& block : game.loader)
             tzx += standard_speed(block, 1000);
-        tzx += turbo_speed(tape_block('\xFF', code_bytes(screen_length, state)));
-        std::size_t const code_length = largest_block - 2 - 37 * game;
-        if (game % 2 == 0)
-            tzx += turbo_speed(tape_block('\xFF', code_bytes(code_length, state)));
-        else
-            tzx += custom_loader(tape_block('\xFF', code_bytes(code_length * 3 / 4, state)));
+        tzx += turbo_speed(game.screen);
+        tzx += game.custom_loader ? custom_loader(game.code) : turbo_speed(game.code);
         tzx += '\x22';
     }
     return tzx;
+}
+
+// The first 16 games of that compilation as a TAP image, every block of
+// each in a row: about 1 MB, 16 programs among blocks of code.
+std::string compilation_tap(std::vector<std::string> const& loaders)
+{
+    constexpr int games = 16;
+    std::string tap;
+    for (Game const& game : compilation_games(loaders, games)) {
+        for (std::string const& block : game.loader)
+            tap += little_endian(block.size(), 2) + block;
+        for (std::string const* block : {&game.screen, &game.code})
+            tap += little_endian(block->size(), 2) + *block;
+    }
+    return tap;
 }
 
 bool names_tzx(std::string const& path)
@@ -223,11 +260,12 @@ bool names_tzx(std::string const& path)
 
 int main(int argc, char* argv[])
 {
-    int const tzx_outputs = argc > 2 && names_tzx(argv[argc - 1]) && names_tzx(argv[argc - 2]) ? 2 : 0;
+    int const many_program_outputs = argc > 2 && names_tzx(argv[argc - 1]) && names_tzx(argv[argc - 2]) ? 4 : 0;
     int const tap_outputs = 2;
-    int const programs = argc - 1 - tap_outputs - tzx_outputs;
+    int const programs = argc - 1 - tap_outputs - many_program_outputs;
     if (programs < 1) {
-        std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> [<small.tzx> <large.tzx>]\n",
+        std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> "
+                   "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>]\n",
                    stderr);
         return 1;
     }
@@ -242,11 +280,19 @@ int main(int argc, char* argv[])
 
     std::string one_line;
     append_line(one_line, 10, lines.front());
-    write_tape(outputs[0], one_line);
-    write_tape(outputs[1], largest_program(lines));
-    if (tzx_outputs) {
-        write_file(outputs[2], tzx_signature + standard_speed(program_header(one_line.size()), 1000));
-        write_file(outputs[3], compilation_tzx(tapes));
+    write_file(outputs[0], program_tape(one_line));
+    write_file(outputs[1], program_tape(largest_program(lines)));
+    if (many_program_outputs) {
+        std::string twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty += program_tape(one_line);
+        write_file(outputs[2], twenty);
+        write_file(outputs[3], compilation_tap(tapes));
+        std::string small_tzx = tzx_signature;
+        for (std::string const& block : tap_blocks(program_tape(one_line)))
+            small_tzx += standard_speed(block, 1000);
+        write_file(outputs[4], small_tzx);
+        write_file(outputs[5], compilation_tzx(tapes));
     }
     return 0;
 }

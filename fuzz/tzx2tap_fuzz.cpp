@@ -9,41 +9,35 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
+#include "tape_images.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
 namespace {
 
-constexpr std::string_view signature = "ZXTape!\x1A";
 // The signature and the two version bytes, which no TAP block holds.
-constexpr std::size_t file_header_size = signature.size() + 2;
+constexpr std::size_t file_header_size = tzx_file_signature.size() + 2;
 
 std::string valid_signature(std::uint8_t const* data, std::size_t size)
 {
     std::string tzx(reinterpret_cast<char const*>(data), size);
-    if (tzx.size() < signature.size())
-        tzx.resize(signature.size(), '\0');
-    tzx.replace(0, signature.size(), signature);
+    if (tzx.size() < tzx_file_signature.size())
+        tzx.resize(tzx_file_signature.size(), '\0');
+    tzx.replace(0, tzx_file_signature.size(), tzx_file_signature);
     return tzx;
 }
 
-// Whether `tap` is a sequence of whole TAP blocks (two length bytes, then
-// that many bytes), exactly to its end; where `last_may_be_cut`, the last
-// block may hold fewer bytes than its length says.
+// Whether `tap` is a sequence of whole TAP blocks, exactly to its end;
+// where `last_may_be_cut`, the last block may hold fewer bytes than its
+// length says.
 bool is_tap_blocks(std::string_view tap, bool last_may_be_cut)
 {
-    while (tap.size() >= 2) {
-        std::size_t const length =
-            static_cast<unsigned char>(tap[0]) | static_cast<std::size_t>(static_cast<unsigned char>(tap[1])) << 8;
-        tap.remove_prefix(2);
-        if (length > tap.size())
-            return last_may_be_cut;
-        tap.remove_prefix(length);
-    }
-    return tap.empty();
+    std::vector<TapBlock> const blocks = tap_blocks(tap);
+    return blocks.empty() || !is_cut(blocks.back()) || (last_may_be_cut && blocks.back().length >= 0);
 }
 
 } // namespace

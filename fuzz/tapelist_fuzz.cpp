@@ -1,0 +1,98 @@
+// libFuzzer target: tapelist's search of arbitrary tapes for their
+// programs, on memory streams, checked against a search of its own.
+//
+// The input is taken as it comes, a TZX image where it starts with the TZX
+// signature and a TAP image otherwise: the seed corpora hold both. The
+// check walks the TAP image block by block (for a TZX input, the image
+// that tzx2tap's conversion makes of it) and finds each program: a header
+// block of 19 bytes whose flag and type are 0, followed by a block whose
+// flag is FF. What tapelist writes must be lystrel's conversion of the
+// tape from each program's header on, in tape order, with a newline
+// between two listings where the first does not end in one; its status
+// must follow from what the walk found. The lines on standard error are
+// not checked here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/byte_input.hpp"
+#include "memory_streams.hpp"
+#include "property_check.hpp"
+#include "tape_images.hpp"
+#include "tapelist/every_program.hpp"
+#include "tzx/tzx_to_tap.hpp"
+
+namespace {
+
+constexpr long program_header_length = 19;
+
+bool is_program_header(TapBlock const& block)
+{
+    return block.length == program_header_length && !is_cut(block) && block.data[0] == '\x00' &&
+           block.data[1] == '\x00';
+}
+
+bool is_data_block(TapBlock const& block)
+{
+    return !block.data.empty() && block.data[0] == '\xFF';
+}
+
+struct ProgramsFound {
+    std::string listings;
+    int status;
+};
+
+// The listings of the programs of the TAP image `tap`, and the status
+// tapelist ends with for them, given the status of the conversion that
+// made the image (0 for a TAP input).
+ProgramsFound find_programs(std::string const& tap, int tzx_status)
+{
+    std::vector<TapBlock> const blocks = tap_blocks(tap);
+    std::string listings;
+    bool listed = false;
+    bool left_out = false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (!is_program_header(blocks[i]))
+            continue;
+        if (i + 1 == blocks.size() || !is_data_block(blocks[i + 1])) {
+            left_out = true;
+            continue;
+        }
+        if (listed && listings.back() != '\n')
+            listings += '\n';
+        listings += convert_in_memory(tap.substr(blocks[i].start)).listing;
+        listed = true;
+    }
+    bool const cut = (!blocks.empty() && is_cut(blocks.back())) || tzx_status == exit_format_error;
+    if (!listed || cut)
+        return {listings, exit_format_error};
+    if (left_out || tzx_status == exit_blocks_left_out)
+        return {listings, exit_blocks_left_out};
+    return {listings, 0};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    std::string const tape(reinterpret_cast<char const*>(data), size);
+    std::string tap = tape;
+    int tzx_status = 0;
+    if (std::string_view(tape).substr(0, tzx_file_signature.size()) == tzx_file_signature) {
+        Conversion const tzx = convert_in_memory(tape, convert_tzx);
+        tap = tzx.listing;
+        tzx_status = tzx.status;
+    }
+    ProgramsFound const found = find_programs(tap, tzx_status);
+    Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);
+
+    check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
+          "the status is 0, 6 or 13");
+    check(run.listing == found.listings, "the output is lystrel's listing of each program found, in tape order");
+    check(run.status == found.status,
+          "the status is 13 for a cut input or no program, else 6 for one left out, else 0");
+    check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
+    return 0;
+}
