@@ -25,8 +25,11 @@ unsigned char* const held_block = held.data() + held_header_size;
 unsigned char* const held_data = held_block + length_size;
 
 // Reads up to `count` bytes into `to`; returns how many the input held. A
-// stream that has failed is not read again.
-long long read_bytes(std::FILE* in, unsigned char* to, long long count)
+// stream that has failed is not read again. Kept out of line: where the
+// build checks buffer sizes (_FORTIFY_SOURCE), a call that sees the held
+// buffer's size goes through a checking fread of its own, a second symbol
+// that every run would have to bind at start-up.
+[[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
 {
     if (count <= 0 || stream_ferror(in))
         return 0;
