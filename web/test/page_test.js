@@ -22,6 +22,14 @@
 // rebuilt page, served in its place, must replace the stored files. The
 // work folder gets the hand-made tapes and archives, the native outputs,
 // the browser's profile and the screenshot page.png.
+//
+// Two variables of the environment serve the mutation runner (mutate.mjs
+// beside this file), which tests copies of the page with one change each:
+// PAGE_TEST_STOP_AT_FAILURE=1 ends the test with status 1 at the first
+// check that fails, since one is enough to tell; PAGE_TEST_WORKER_SCRIPT
+// names the script that writes the rebuilt page's service worker, in place
+// of cmake/web_service_worker.cmake, so that the rebuilt page has the
+// worker the page under test has.
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -42,17 +50,20 @@ if (!workFolder) {
 
 // What writes a built page's service worker (as the build does), for the
 // rebuilt page.
-const serviceWorkerScript = fileURLToPath(new URL('../../cmake/web_service_worker.cmake', import.meta.url));
+const serviceWorkerScript = process.env.PAGE_TEST_WORKER_SCRIPT ||
+                            fileURLToPath(new URL('../../cmake/web_service_worker.cmake', import.meta.url));
 
 // Everything the page loads, both programs included, must stay below this,
 // uncompressed.
 const sizeBudget = 200 * 1000;
 
 const failures = [];
+const stopAtFailure = process.env.PAGE_TEST_STOP_AT_FAILURE === '1';
 function check(condition, what) {
   if (!condition) {
     failures.push(what);
     console.log(`FAIL: ${what}`);
+    if (stopAtFailure) process.exit(1); // Playwright ends the browser as the process exits
   }
   return condition;
 }
