@@ -310,7 +310,8 @@ if (mutants.length === 0) fail('no change chosen');
 const builtPage = fromCheckout('build-web', 'web');
 const nativeBuild = fromCheckout('build-web-native');
 for (const needed of [path.join(builtPage, 'index.html'), path.join(nativeBuild, 'lystrel'),
-                      path.join(nativeBuild, 'tzx2tap'), path.join(nativeBuild, 'largest.tap'),
+                      path.join(nativeBuild, 'tzx2tap'), path.join(nativeBuild, 'tapelist'),
+                      path.join(nativeBuild, 'largest.tap'),
                       fromCheckout('web', 'test', 'node_modules', 'playwright-core')]) {
   if (!fs.existsSync(needed)) fail(`no ${path.relative(checkout, needed)}: run bash .ci/web first`);
 }
@@ -421,7 +422,7 @@ function preparePage(folder, mutant) {
 function testPage(folder, seconds) {
   return run(process.execPath, [fromCheckout('web', 'test', 'page_test.js'), path.join(folder, 'page'),
                                 path.join(nativeBuild, 'lystrel'), path.join(nativeBuild, 'tzx2tap'),
-                                fromCheckout('README.md'), path.join(folder, 'test'), ...tapes], {
+                                path.join(nativeBuild, 'tapelist'), fromCheckout('README.md'), path.join(folder, 'test'), ...tapes], {
     env: { LC_ALL: 'C.UTF-8', PAGE_TEST_STOP_AT_FAILURE: '1',
            PAGE_TEST_WORKER_SCRIPT: workerScript(folder) },
     seconds,
