@@ -2,11 +2,17 @@
 # Remakes the example tapes from their BASIC sources with zmakebas (Debian
 # package zmakebas). maze.tap is a game's tape: its loader program, then a
 # CODE block with the game's code, written here byte by byte as zmakebas
-# makes only program blocks.
+# makes only program blocks; maze.tzx is the same tape as a TZX file, its
+# code saved at a turbo speed. lessons.tap holds two programs, a menu and
+# the lesson it loads.
 set -e
 cd "$(dirname "$0")"
 zmakebas -n hello -a 10 -o hello.tap hello.bas
 zmakebas -n maze -a 10 -o maze.tap maze.bas
+zmakebas -n menu -a 10 -o menu.tap menu.bas
+zmakebas -n "lesson 1" -o lesson.tap lesson.bas
+cat menu.tap lesson.tap >lessons.tap
+rm menu.tap lesson.tap
 
 # Writes the bytes given as decimal numbers.
 put_bytes() {
@@ -32,3 +38,29 @@ code="243 62 2 211 254 251 201"
 # address twice (as SAVE "maze code" CODE 32768,7 writes it).
 put_block 0 3 109 97 122 101 32 99 111 100 101 32 7 0 0 128 0 128 >>maze.tap
 put_block 255 $code >>maze.tap
+
+# maze.tzx: the TZX header (version 1.20), a text description, the header
+# and the loader as standard speed data (ID 10, a pause of 1000 ms), and the
+# code as turbo speed data (ID 11) with a loader's own timings, as games
+# saved their code.
+{
+    printf 'ZXTape!\032\001\024'
+    text="maze, made from maze.tap"
+    put_bytes 48 ${#text}
+    printf %s "$text"
+    size=$(wc -c <maze.tap) offset=0
+    while [ "$offset" -lt "$size" ]; do
+        # shellcheck disable=SC2046
+        set -- $(od -An -tu1 -j "$offset" -N 2 maze.tap)
+        length=$(($1 + 256 * $2))
+        if [ $((offset + 2 + length)) -lt "$size" ]; then
+            put_bytes 16 232 3 "$1" "$2"
+        else
+            # pilot, sync and bit pulses, pilot length, 8 bits used in the
+            # last byte, a pause of 1000 ms, and a three-byte length
+            put_bytes 17 120 8 155 2 223 2 87 3 174 6 127 12 8 232 3 "$1" "$2" 0
+        fi
+        dd if=maze.tap bs=1 skip=$((offset + 2)) count="$length" 2>/dev/null
+        offset=$((offset + 2 + length))
+    done
+} >maze.tzx

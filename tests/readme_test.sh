@@ -1,10 +1,11 @@
 #!/bin/sh
 # Checks the README against the tool and the build:
 #
-#   readme_test.sh listings <lystrel> <README.md>
-#       every `$ lystrel ...` command shown in a console block of the
-#       README prints exactly the lines shown after it (run from the
-#       folder of the README), and every example tape is shown so
+#   readme_test.sh listings <folder of the programs> <README.md>
+#       every `$ lystrel ...` and `$ tapelist ...` command shown in a
+#       console block of the README prints exactly the lines shown after
+#       it (run from the folder of the README), and every example tape is
+#       shown so
 #   readme_test.sh quick-start <README.md>
 #       the quick start is one code block of exactly two commands, the
 #       second of which fails when no test ran
@@ -14,38 +15,41 @@ trap 'rm -rf "$scratch"' EXIT
 
 case $1 in
 listings)
-    tool=$2 readme=$3
+    tools=$(cd "$2" && pwd) readme=$3
     cd "$(dirname "$readme")"
     awk -v dir="$scratch" '
         /^```console/ { block = 1; shown = 0; next }
         block && /^```/ { block = 0; next }
         block && /^\$ / {
             shown = 0
-            if ($2 == "lystrel") {
+            if ($2 == "lystrel" || $2 == "tapelist") {
                 shown = ++commands
-                sub(/^\$ lystrel /, "")
-                print > (dir "/arguments" shown)
+                sub(/^\$ /, "")
+                print > (dir "/command" shown)
                 printf "" > (dir "/expected" shown)
             }
             next
         }
         block && shown { print > (dir "/expected" shown) }
     ' "$readme"
-    for arguments in "$scratch"/arguments*; do
-        test -f "$arguments" || { echo "no lystrel command in the README" >&2; exit 1; }
-        expected=$scratch/expected${arguments##*arguments}
-        # The arguments are file names without blanks or quotes.
+    for command in "$scratch"/command*; do
+        test -f "$command" || { echo "no lystrel command in the README" >&2; exit 1; }
+        expected=$scratch/expected${command##*command}
+        # The program's name, then file names without blanks or quotes.
         # shellcheck disable=SC2046
-        "$tool" $(cat "$arguments") >"$scratch/actual" || true
+        set -- $(cat "$command")
+        program=$1
+        shift
+        "$tools/$program" "$@" >"$scratch/actual" || true
         if ! cmp -s "$expected" "$scratch/actual"; then
-            echo "the README shows another listing for: lystrel $(cat "$arguments")" >&2
+            echo "the README shows another listing for: $(cat "$command")" >&2
             diff "$expected" "$scratch/actual" >&2 || true
             exit 1
         fi
-        echo "as shown: lystrel $(cat "$arguments")"
+        echo "as shown: $(cat "$command")"
     done
-    for tape in examples/*.tap; do
-        grep -qxF "$tape" "$scratch"/arguments* || { echo "the README does not show $tape" >&2; exit 1; }
+    for tape in examples/*.tap examples/*.tzx; do
+        grep -qE "^[a-z]+ $tape\$" "$scratch"/command* || { echo "the README does not show $tape" >&2; exit 1; }
     done
     ;;
 quick-start)
