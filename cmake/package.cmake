@@ -1,5 +1,6 @@
-# Installing lystrel and tzx2tap (the programs of lystrel_programs), in one
-# of two ways that are never to be mixed on one machine:
+# Installing lystrel, tzx2tap and tapelist (the programs of
+# lystrel_programs), in one of two ways that are never to be mixed on one
+# machine:
 #
 #   cmake --install build --prefix /usr/local
 #       the programs and their manual pages under the prefix; the build
@@ -141,7 +142,14 @@ archived tapes are kept in, into the TAP image of its data blocks:
 standard speed, turbo speed and pure data blocks are kept as stored, and
 each block a TAP image cannot carry (direct recordings, CSW recordings and
 generalized data, which are sound rather than bytes) is named on standard
-error. The pipe 'tzx2tap game.tzx | lystrel' lists the program of a TZX file.")
+error. The pipe 'tzx2tap game.tzx | lystrel' lists the program of a TZX file.
+
+The third program, tapelist, lists every BASIC program of a TAP or TZX
+tape image, in tape order, each as lystrel lists it: a loader and the
+program it loads, or the lessons of a covertape, one after the other. It
+reads a TZX image as tzx2tap does, passes over code, arrays and headerless
+blocks, and names on standard error each program whose data block is
+missing.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")

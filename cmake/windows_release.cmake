@@ -1,10 +1,23 @@
 # The release of a Windows build: `cpack -G ZIP` in the build folder makes
 # lystrel-VERSION-win64.zip, whose folder holds each program (lystrel.exe,
-# tzx2tap.exe), README.md, LICENSE.txt and each program's manual as plain
-# text (lystrel.txt, tzx2tap.txt), side by side.
+# tzx2tap.exe, tapelist.exe), README.md, LICENSE.txt and each program's
+# manual as plain text (lystrel.txt, tzx2tap.txt, tapelist.txt), side by
+# side.
 install(TARGETS ${lystrel_programs} RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+
+# The archive's README is the project's, its links to files of the source
+# that the archive does not hold made plain text (see the script), so that
+# every link of it leads somewhere in the archive.
+set(release_readme ${PROJECT_BINARY_DIR}/release/README.md)
+add_custom_command(OUTPUT ${release_readme}
+  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${release_readme}
+          -P ${CMAKE_CURRENT_LIST_DIR}/release_readme.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/release_readme.cmake
+  COMMENT "Making the release archive's README"
+  VERBATIM)
+add_custom_target(release_readme ALL DEPENDS ${release_readme})
+install(FILES ${release_readme} DESTINATION .)
 
 # The manual pages rendered as text, 80 columns wide, without the
 # overstrikes and escapes of bold and underlined words. Only the archive

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the built programs into a scratch prefix and packs them as a
-# Debian package, and checks that both hold each program and its manual
-# page, that the package holds the files Debian asks for, and that making
-# the package leaves the install's manifest (what its uninstall removes)
-# alone.
+# Debian package, and checks that the install and the package each hold
+# every program and its manual page, that the package holds the files
+# Debian asks for, and that making the package leaves the install's
+# manifest (what its uninstall removes) alone.
 #
 #   install_test.sh <build folder> <program>...
 set -eu
@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for program in "$@"; do
     test -x "$scratch/prefix/bin/$program"
     test -f "$scratch/prefix/share/man/man1/$program.1"
-    # It runs: an empty input is no tape for either program (status 13).
+    # It runs: an empty input is no tape for any of the programs (status 13).
     status=0
     "$scratch/prefix/bin/$program" </dev/null 2>/dev/null || status=$?
     test "$status" = 13

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Checks the Windows release archive: its name, the files it holds, the
-# documents' contents, and that the programs in it convert: lystrel lists a
-# tape and tzx2tap turns a TZX into that tape (each run by the emulator
-# words given, such as wine). Given a build folder, makes the archive from
-# it with cpack first, in a scratch folder.
+# documents' contents, that every link of its README leads to a file of the
+# archive or a heading of the README, and that the programs in it convert:
+# lystrel lists a tape, tzx2tap turns a TZX into that tape, and tapelist
+# lists both programs of a tape of two, TAP and TZX (each run by the
+# emulator words given, such as wine). Given a build folder, makes the
+# archive from it with cpack first, in a scratch folder.
 #
 #   release_archive_test.sh <build folder | archive.zip> <source folder> [<emulator>...]
 set -eu
@@ -33,7 +35,7 @@ lystrel-*.*.*-win64) ;;
 esac
 test -f "$zip"
 
-programs="lystrel tzx2tap"
+programs="lystrel tzx2tap tapelist"
 contents=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
 expected=$(for file in LICENSE.txt README.md $(for program in $programs; do echo "$program.exe $program.txt"; done); do
     echo "$folder/$file"
@@ -44,8 +46,30 @@ if [ "$contents" != "$expected" ]; then
 fi
 (cd "$scratch" && cmake -E tar xf "$zip")
 cd "$scratch/$folder"
-cmp README.md "$source/README.md"
 cmp LICENSE.txt "$source/LICENSE"
+
+# The README is the project's, every section of it, and each of its links
+# that is no web address leads to a file beside it in the archive or to a
+# heading of the README itself (named as GitHub names a heading's anchor).
+grep '^#' "$source/README.md" > "$scratch/headings"
+grep '^#' README.md | cmp - "$scratch/headings"
+sed '/^```/,/^```/d' README.md | sed -n 's/^#\{1,6\} //p' | tr '[:upper:]' '[:lower:]' |
+    sed 's/[^a-z0-9 _-]//g; s/ /-/g' > "$scratch/anchors"
+grep -o '](\([^)]*\))' README.md | sed 's/^](//; s/)$//' | while read -r address; do
+    file=${address%%#*}
+    anchor=${address#"$file"}
+    case $file in
+    *:*) continue ;;
+    esac
+    if [ -n "$file" ] && [ ! -f "$file" ]; then
+        echo "README.md links to $address, and the archive holds no $file"
+        exit 1
+    fi
+    if [ -z "$file" ] && ! grep -qx -- "${anchor#\#}" "$scratch/anchors"; then
+        echo "README.md links to $address, and no heading of it has that anchor"
+        exit 1
+    fi
+done
 
 # Each manual as plain text: ASCII only (no overstrikes, no escape codes),
 # the page of its program and of this version.
@@ -64,15 +88,31 @@ cp "$source/tests/tapes/guess.tap" .
 "$@" ./lystrel.exe guess.tap guess.bas
 cmp guess.bas "$source/tests/tapes/guess.lst"
 
-# The same tape as a TZX file: the header, then each of the tape's two
-# blocks (a program's header block is 21 bytes long) as a standard speed
-# block with a pause of 1000 ms.
-{
-    printf 'ZXTape!\032\001\024\020\350\003'
-    head -c 21 guess.tap
-    printf '\020\350\003'
-    tail -c +22 guess.tap
-} > guess.tzx
+# Writes the TZX image of the TAP file $1: the header, then each of the
+# tape's blocks as a standard speed block with a pause of 1000 ms.
+tzx_of_tap() {
+    size=$(wc -c < "$1") at=0
+    printf 'ZXTape!\032\001\024'
+    while [ "$at" -lt "$size" ]; do
+        block_size=$(od -An -tu1 -j "$at" -N 2 "$1" | awk '{ print $1 + 256 * $2 + 2 }')
+        printf '\020\350\003'
+        tail -c +$((at + 1)) "$1" | head -c "$block_size"
+        at=$((at + block_size))
+    done
+}
+
+# The same tape as a TZX file.
+tzx_of_tap guess.tap > guess.tzx
 "$@" ./tzx2tap.exe guess.tzx guess-again.tap
 cmp guess-again.tap guess.tap
+
+# A tape of two programs, as TAP and as TZX: tapelist lists both, one after
+# the other, as lystrel lists each.
+cat guess.tap "$source/tests/tapes/pattern.tap" > two.tap
+tzx_of_tap two.tap > two.tzx
+cat "$source/tests/tapes/guess.lst" "$source/tests/tapes/pattern.lst" > two.lst
+for tape in two.tap two.tzx; do
+    "$@" ./tapelist.exe "$tape" two.bas
+    cmp two.bas two.lst
+done
 echo "$folder.zip:" $contents

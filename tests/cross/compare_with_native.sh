@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the cross-built lystrel and tzx2tap and the native ones on the same
-# inputs and checks that they behave alike, byte for byte: standard output,
-# standard error, exit status and the output file, in all three argument
-# modes.
+# Runs the cross-built lystrel, tzx2tap and tapelist and the native ones on
+# the same inputs and checks that they behave alike, byte for byte: standard
+# output, standard error, exit status and the output file, in all three
+# argument modes, the standard input read from a file and from a pipe.
 #
 #   compare_with_native.sh NATIVE_BUILD CROSS_BUILD [RUNNER [ARG...]]
 #
-# NATIVE_BUILD and CROSS_BUILD are build folders holding both programs
+# NATIVE_BUILD and CROSS_BUILD are build folders holding the programs
 # (PROGRAM, or PROGRAM.exe in a Windows build). RUNNER and its arguments go
 # before each cross-built program on each run of it, such as
 #   compare_with_native.sh build build-s390x qemu-s390x-static -L /usr/s390x-linux-gnu
@@ -26,6 +26,14 @@
 # signatures and odd version bytes; a tape cut at points in its header and
 # in each of its blocks; and 0x1A and 0x0D 0x0A in lengths, timings, texts
 # and data.
+#
+# tapelist's tapes: all of the above, TAP and TZX alike, and tapes made here
+# as TAP and TZX images: several programs among code, arrays and headerless
+# blocks; a program whose listing ends inside a line, then another;
+# programs left out (their header followed by another header, an empty
+# block, a block whose flag is not FF, or nothing), named with 0x1A, 0x0D
+# 0x0A, high bytes and a zero byte; tapes with no program; and a tape of
+# several programs cut at points in each of its blocks.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -60,7 +68,8 @@ program_in() {
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
-mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut}
+mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut} \
+    "$work"/tapelist/{made,from-tap,cut}
 # Inputs of either program, by their names' endings.
 shopt -s nullglob
 for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
@@ -110,12 +119,13 @@ checksum() {
     printf '%02x' "$sum"
 }
 
-# The header block of a BASIC program: the name (padded with blanks to ten
-# bytes) and the six bytes of data length and parameters.
+# The header block of a BASIC program, or of the type $3 (01 and 02 arrays,
+# 03 code): the name (padded with blanks to ten bytes) and the six bytes of
+# data length and parameters.
 header_block() {
     local name=($1)
     while [ ${#name[@]} -lt 10 ]; do name+=(20); done
-    local block="00 00 ${name[*]} $2"
+    local block="00 ${3:-00} ${name[*]} $2"
     echo "13 00 $block $(checksum "$block")"
 }
 
@@ -127,8 +137,9 @@ data_block() {
     printf '%02x %02x %s %s\n' $((length & 0xFF)) $((length >> 8)) "$block" "$(checksum "$block")"
 }
 
-# A tape file: the bytes of header and data blocks, in tapes/made/.
-tape() { bytes "$2" > "$work/tapes/made/$1.tap"; }
+# A tape file: the bytes of header and data blocks, in tapes/made/ or the
+# work folder's folder $3.
+tape() { bytes "$2" > "$work/${3:-tapes/made}/$1.tap"; }
 
 fields="38 00 0a 00 38 00"                  # data length 56, autostart line 10, program length 56
 crlf_fields="0d 0a 1a 00 0d 0a"             # the same fields, holding 0x0D 0x0A and 0x1A
@@ -205,8 +216,8 @@ pure_block() {
 # A block of ID $1 whose body is a length of $2 bytes, then the bytes $3.
 sized_block() { local body=($3); echo "$1 $(number ${#body[@]} "$2") ${body[*]}"; }
 
-# A TZX file of tzx/from-tap/ holding the TAP file $1 as standard speed
-# blocks, with the pause $2; a TAP file cut inside a block gives a TZX cut
+# Writes the TZX image of the TAP file $1, its blocks as standard speed
+# blocks with the pause $2; a TAP file cut inside a block gives a TZX cut
 # inside the same block.
 tzx_of_tape() {
     local pairs=($(od -An -v -tx1 "$1")) at=0 length blocks=
@@ -215,11 +226,13 @@ tzx_of_tape() {
         blocks+=" $(standard_block "${pairs[*]:at:length}" "$2")"
         at=$((at + length))
     done
-    bytes "$(tzx_header) $blocks" > "$work/tzx/from-tap/$(basename "$1" .tap).tzx"
+    bytes "$(tzx_header) $blocks"
 }
-for file in "$work"/tapes/suite/*.tap "$work"/tapes/examples/*.tap; do tzx_of_tape "$file" "e8 03"; done
+for file in "$work"/tapes/suite/*.tap "$work"/tapes/examples/*.tap; do
+    tzx_of_tape "$file" "e8 03" > "$work/tzx/from-tap/$(basename "$file" .tap).tzx"
+done
 for name in name-1a name-crlf fields-crlf body-crlf length-crlf everything-crlf after-data bad-flag-crlf; do
-    tzx_of_tape "$work/tapes/made/$name.tap" "0d 0a"
+    tzx_of_tape "$work/tapes/made/$name.tap" "0d 0a" > "$work/tzx/from-tap/$name.tzx"
 done
 
 hello_header=$(header_block "$(text HELLO)" "$fields")
@@ -327,20 +340,91 @@ for cut in "${cuts[@]}"; do
     [ -e "$work/tzx/cut/cut-$cut.tzx" ] || head -c "$cut" "$scratch/whole.tzx" > "$work/tzx/cut/cut-$cut.tzx"
 done
 
+# ---- Making tapes of several programs, for tapelist.
+
+code_header=$(header_block "$(text SCREEN)" "28 00 00 40 00 80" 03)
+code_data=$(data_block "$(repeated 40 "0d 0a 1a 00")")
+array_blocks="$(header_block "$(text NUMBERS)" "0a 00 00 81 00 80" 01) $(data_block "01 02 00 0d 0a 1a 00 00 00 00")"
+headerless_block=$(data_block "$(repeated 26 "1a 0d 0a")")
+# A program whose last line stops before its end, so that its listing ends
+# inside a line.
+unended_header=$(header_block "$(text UNENDED)" "$fields")
+unended_data=$(data_block "00 0a 05 00 f5 22 48")
+# Each block of a tape of several programs, one to an element.
+several_blocks=("$hello_header" "$hello_data" "$code_header" "$code_data" "$crlf_header" "$crlf_data"
+                "$headerless_block" "$unended_header" "$unended_data" "$hello_header" "$(data_block "$ctrl_body")")
+# Headers that no data block follows, named with the bytes a text-mode
+# stream changes, high bytes, blanks alone and a zero byte.
+left_out_headers="$(header_block "0d 0a $(text NAME) 0d 0a" "$fields") $(header_block "1a $(text EOF)" "$crlf_fields")
+                  $(header_block "80 a5 ff" "$fields") $(header_block "" "$fields")
+                  $(header_block "$(text AB) 00 $(text CD)" "$fields")"
+list=tapelist/made
+
+tape several "${several_blocks[*]} $array_blocks
+              $(header_block "80 8f 90 a4 a5 c0 e9 fe ff 7f" "$fields") $(data_block "$long_body")" $list
+tape unended-then-next "$unended_header $unended_data $hello_header $hello_data $unended_header $unended_data" $list
+tape left-out-by-header "$(header_block "$(text FIRST)" "$fields") $hello_header $hello_data" $list
+tape left-out-by-empty-block "$hello_header 00 00 $hello_header $hello_data" $list
+tape left-out-by-flag "$hello_header $(data_block "$hello" 00) $crlf_header $crlf_data" $list
+tape left-out-by-code "$crlf_header $code_header $code_data $hello_header $hello_data" $list
+tape left-out-at-end "$hello_header $hello_data $crlf_header" $list
+tape left-out-names "$left_out_headers $hello_header $hello_data $left_out_headers" $list
+tape left-out-only "$left_out_headers" $list
+tape no-program "$code_header $code_data $array_blocks $headerless_block" $list
+tape no-program-empty-blocks "00 00 00 00 $code_header $code_data 00 00" $list
+# A block of a header's length flagged as data, and a program header one
+# byte too long, each before a data block.
+tape no-program-not-headers "$(data_block "00 $(text HELLO) 20 20 20 20 20 $fields") $hello_data
+                             14 00 $(tap_data "$hello_header") 00 $hello_data" $list
+for file in "$work"/$list/*.tap; do
+    tzx_of_tape "$file" "0d 0a" > "$work/tapelist/from-tap/$(basename "$file" .tap).tzx"
+done
+# Programs in turbo and pure data blocks, among blocks passed over and
+# blocks left out, and a program left out.
+bytes "$(tzx_header) $(turbo_block "$(tap_data "$crlf_header")" "$crlf_timings") $(sized_block 30 1 "$text_crlf")
+       $(pure_block "$(tap_data "$crlf_data")") $direct_recording
+       $(standard_block "$(header_block "$(text LOST)" "$fields")") $(sized_block 18 4 "00")
+       $(pure_block "$(tap_data "$hello_header")") 20 1a 00 $(turbo_block "$(tap_data "$hello_data")")" \
+    > "$work/$list/several-speeds.tzx"
+
+# The tape of several programs cut inside each block's length, after it,
+# after its flag and a byte before its end; and as a TZX image of standard
+# speed blocks, cut at the same points and after each block's ID.
+bytes "${several_blocks[*]}" > "$scratch/several.tap"
+tzx_of_tape "$scratch/several.tap" "00 00" > "$scratch/several.tzx"
+at=0 index=0
+for block in "${several_blocks[@]}"; do
+    pairs=($block)
+    # The TZX holds its header, then before each TAP block its ID and pause.
+    head -c $((10 + at + 3 * index + 1)) "$scratch/several.tzx" > "$work/tapelist/cut/several-cut-$at-id.tzx"
+    for cut in $((at + 1)) $((at + 2)) $((at + 3)) $((at + ${#pairs[@]} - 1)); do
+        head -c $cut "$scratch/several.tap" > "$work/tapelist/cut/several-cut-$cut.tap"
+        head -c $((10 + cut + 3 * (index + 1))) "$scratch/several.tzx" > "$work/tapelist/cut/several-cut-$cut.tzx"
+    done
+    at=$((at + ${#pairs[@]})) index=$((index + 1))
+done
+
 # ---- Running and comparing.
 
 passed=0 failed=0 runner_retries=0
 
 # Runs one build in the work folder and keeps what it did in the folder $1:
 # standard output, standard error, exit status, and each of the output
-# files or a note that it does not exist. $2 is the standard input.
+# files or a note that it does not exist. $2 is the standard input, the file
+# itself, or while $piped is set a pipe that it is written to (the program
+# may close it before the end, as lystrel does after its program).
 run_build() {
     local result=$1 input=$2 status=0 name
     shift 2
     rm -rf "$result" "$work/nodir" "${outputs[@]/#/$work/}"
     mkdir -p "$result"
     if [ -n "${old_output:-}" ]; then printf %s "$old_output" > "$work/${outputs[0]}"; fi
-    (cd "$work" && "$@" < "$input" > "$result/stdout" 2> "$result/stderr") || status=$?
+    if [ -n "${piped:-}" ]; then
+        (cd "$work" && { cat "$input" 2> /dev/null || true; } | "$@" > "$result/stdout" 2> "$result/stderr") ||
+            status=$?
+    else
+        (cd "$work" && "$@" < "$input" > "$result/stdout" 2> "$result/stderr") || status=$?
+    fi
     echo "$status" > "$result/status"
     for name in "${outputs[@]}"; do
         if [ -e "$work/$name" ]; then cp "$work/$name" "$result/file-$name"; else echo absent > "$result/no-$name"; fi
@@ -420,11 +504,11 @@ rule() {
 }
 
 # Compares the program $1 of both builds on the inputs in the work folder's
-# folder $2, whose names end in .$3, writing files whose names end in .$4;
-# $5 is an input that it converts whole, $6 its usage line.
+# folders named in $2, whose names end in .$3, writing files whose names end
+# in .$4; $5 is an input that it converts whole, $6 its usage line.
 compare_program() {
     program=$1
-    local inputs=$2 input_ending=$3 output_ending=$4 example=$5 usage=$6 input
+    local folders=$2 input_ending=$3 output_ending=$4 example=$5 usage=$6 input
     local first_passed=$passed first_failed=$failed
     native=$(program_in "$native_build" "$program")
     cross=$(program_in "$cross_build" "$program")
@@ -434,8 +518,11 @@ compare_program() {
     # on its first run), so that it shows in no case.
     (cd "$work" && "${runner[@]}" "$cross" "$example") > /dev/null 2>&1 || true
 
-    for input in $(cd "$work" && ls "$inputs"/*/*); do
+    for input in $(cd "$work" && for folder in $folders; do ls "$folder"/*/*; done); do
         both "standard input to standard output: $input" "$work/$input"
+        piped=yes
+        both "a pipe to standard output: $input" "$work/$input"
+        piped=
         both "file to standard output: $input" /dev/null "$input"
         both "file to file: $input" /dev/null "$input" "${outputs[0]}"
     done
@@ -458,6 +545,7 @@ compare_program() {
 
 compare_program lystrel tapes tap bas tapes/examples/hello.tap 'Use: lystrel [<input.tap> [<output.bas]]'
 compare_program tzx2tap tzx tzx tap tzx/from-tap/hello.tzx 'Use: tzx2tap [<input.tzx> [<output.tap>]]'
+compare_program tapelist "tapes tzx tapelist" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
 
 [ $runner_retries -eq 0 ] || echo "the runner failed to start a program $runner_retries times; those runs were made again"
 [ $failed -eq 0 ]
