@@ -312,17 +312,26 @@ const listingOutcomes = new Map([
                     'cut inside its data as far as it goes'],
 ]);
 
-function listingMessages(lines, status) {
-  const part = element('div', 'tapelist-messages');
-  if (lines.length) {
-    const list = element('ul', 'tape-messages');
-    for (const line of lines) {
-      const item = element('li', 'tape-message');
-      item.append(element('code', null, line));
-      list.append(item);
-    }
-    part.append(list);
+// The lines a program wrote, without empty ones.
+function lines(bytes) {
+  return latin1(bytes).split('\n').filter((line) => line !== '');
+}
+
+// A program's lines on standard error, each as code in an item of a list.
+function messageList(part, messageLines, listClass, itemClass) {
+  if (messageLines.length === 0) return;
+  const list = element('ul', listClass);
+  for (const line of messageLines) {
+    const item = element('li', itemClass);
+    item.append(element('code', null, line));
+    list.append(item);
   }
+  part.append(list);
+}
+
+function listingMessages(messageLines, status) {
+  const part = element('div', 'tapelist-messages');
+  messageList(part, messageLines, 'tape-messages', 'tape-message');
   if (status !== 0) {
     const outcome = listingOutcomes.get(status);
     part.append(element('p', 'tapelist-status', outcome
@@ -378,16 +387,7 @@ const conversionOutcomes = new Map([
 // the TAP, to download.
 function conversionPart(name, conversion) {
   const part = element('div', 'conversion');
-  const lines = latin1(conversion.message).split('\n').filter((line) => line !== '');
-  if (lines.length) {
-    const list = element('ul', 'tzx-messages');
-    for (const line of lines) {
-      const item = element('li', 'tzx-message');
-      item.append(element('code', null, line));
-      list.append(item);
-    }
-    part.append(list);
-  }
+  messageList(part, lines(conversion.message), 'tzx-messages', 'tzx-message');
   const outcome = conversionOutcomes.get(conversion.status);
   part.append(element('p', 'tzx-status', outcome
     ? `tzx2tap turned this TZX file into a TAP file with exit status ${conversion.status}: ${outcome}.`
@@ -403,10 +403,6 @@ function conversionPart(name, conversion) {
   }
   part.append(summary);
   return part;
-}
-
-function lines(bytes) {
-  return latin1(bytes).split('\n').filter((line) => line !== '');
 }
 
 // Lists the tape `bytes` named `name` into `article`: tapelist lists every

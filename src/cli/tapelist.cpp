@@ -15,9 +15,5 @@ int main(int argc, char* argv[])
     FileStreams streams;
     if (int const status = open_streams(argc, argv, "Use: tapelist [<input> [<output.bas>]]\n", streams))
         return status;
-    int const listing_status = list_every_program(streams.in, streams.out);
-    // A failed read or write outweighs what the listing found.
-    if (int const stream_status = finish_streams(streams))
-        return stream_status;
-    return listing_status;
+    return finish_streams(streams, list_every_program(streams.in, streams.out));
 }

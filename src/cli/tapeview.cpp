@@ -13,8 +13,5 @@ int main(int argc, char* argv[])
     FileStreams streams;
     if (int const status = open_streams(argc, argv, "Use: tapeview [<input> [<output>]]\n", streams))
         return status;
-    int const drawing_status = draw_every_program(streams.in, streams.out);
-    if (int const stream_status = finish_streams(streams))
-        return stream_status;
-    return drawing_status;
+    return finish_streams(streams, draw_every_program(streams.in, streams.out));
 }

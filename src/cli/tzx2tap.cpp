@@ -15,9 +15,5 @@ int main(int argc, char* argv[])
     FileStreams streams;
     if (int const status = open_streams(argc, argv, "Use: tzx2tap [<input.tzx> [<output.tap>]]\n", streams))
         return status;
-    int const conversion_status = convert_tzx(streams.in, streams.out);
-    // A failed read or write outweighs what the conversion found.
-    if (int const stream_status = finish_streams(streams))
-        return stream_status;
-    return conversion_status;
+    return finish_streams(streams, convert_tzx(streams.in, streams.out));
 }

@@ -73,3 +73,10 @@ int finish_streams(FileStreams const& streams)
         return exit_cannot_write;
     return 0;
 }
+
+int finish_streams(FileStreams const& streams, int conversion_status)
+{
+    if (int const stream_status = finish_streams(streams))
+        return stream_status;
+    return conversion_status;
+}

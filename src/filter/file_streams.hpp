@@ -38,3 +38,7 @@ int open_streams(int argc, char* argv[], char const* usage, FileStreams& streams
 // reports each failure in one line, input first. Returns exit_cannot_read,
 // exit_cannot_write or 0.
 int finish_streams(FileStreams const& streams);
+
+// Finishes the run of a conversion that ended with `conversion_status`:
+// a failed read or write outweighs what the conversion found.
+int finish_streams(FileStreams const& streams, int conversion_status);
