@@ -31,6 +31,13 @@ std::string const second_program = bytes({0x00, 0x14, 0x02, 0x00, 0xFB, 0x0D, 0x
 std::string const read_past_line_header = first_program + bytes({0x00});
 std::string const read_past_number = bytes({0x00, 0x0A, 0x07, 0x00, 0xEC, 0x31, 0x0E});
 
+// A REM line that fills the longest data block there can be, 65,535 bytes
+// with its flag and checksum.
+std::string const longest_program = [] {
+    std::string const text(65533 - 5, 'A');
+    return bytes({0x00, 0x0A, 0x00, 0x00, 0xEA}) + text.substr(1) + bytes({0x0D});
+}();
+
 std::string const loader = header_block("loader") + data_block(first_program);
 std::string const game = header_block("game") + data_block(second_program);
 std::string const code = header_of_type(3, "screen") + tap_block(bytes({0xFF, 0x00, 0x40, 0x12}));
@@ -95,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"the next program is found after a number form read past the block",
                    header_block("loader") + data_block(read_past_number) + game,
                    {header_block("loader") + data_block(read_past_number) + game, game}, 0, ""},
+        SearchCase{"the longest block a TAP can hold, then another program",
+                   header_block("longest") + data_block(longest_program) + game,
+                   {header_block("longest") + data_block(longest_program) + game, game}, 0, ""},
         SearchCase{"a data block of the flag alone lists its preamble",
                    header_block("empty") + tap_block(bytes({0xFF})) + game,
                    {header_block("empty") + tap_block(bytes({0xFF})) + game, game}, 0, ""},

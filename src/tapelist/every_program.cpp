@@ -24,15 +24,13 @@ unsigned char* const held_header = held.data();
 unsigned char* const held_block = held.data() + held_header_size;
 unsigned char* const held_data = held_block + length_size;
 
-// Reads up to `count` bytes into `to`; returns how many the input held. A
-// stream that has failed is not read again. Kept out of line: where the
-// build checks buffer sizes (_FORTIFY_SOURCE), a call that sees the held
-// buffer's size goes through a checking fread of its own, a second symbol
-// that every run would have to bind at start-up.
+// Reads up to `count` bytes into `to`; returns how many the input held.
+// (No read follows a failed one: the block it cuts ends the search.) Kept
+// out of line: where the build checks buffer sizes (_FORTIFY_SOURCE), a
+// call that sees the held buffer's size goes through a checking fread of
+// its own, a second symbol that every run would have to bind at start-up.
 [[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
 {
-    if (count <= 0 || stream_ferror(in))
-        return 0;
     return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
 }
 
@@ -61,7 +59,7 @@ bool read_tap_block(TapeSearch& search)
     search.length = high == EOF ? -1 : low + 256LL * high;
     held_block[0] = static_cast<unsigned char>(low);
     held_block[1] = static_cast<unsigned char>(high);
-    search.got = read_tap_bytes(search, held_data, search.length);
+    search.got = high == EOF ? 0 : read_tap_bytes(search, held_data, search.length);
     if (search.got != search.length) {
         search.cut = true;
         // A failed read is no end of input: the end of the run reports it.
