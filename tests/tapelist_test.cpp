@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                    tzx_image(turbo_speed_data(header_block("loader").substr(2)) +
                              pure_data(data_block(first_program).substr(2))),
                    {loader}, 0, ""},
+        SearchCase{"an empty TZX data block leaves the program before it out, and the search goes on",
+                   tzx_image(standard_speed_data(header_block("game").substr(2)) + standard_speed_data("") +
+                             standard_speed_data(header_block("loader").substr(2)) +
+                             standard_speed_data(data_block(first_program).substr(2))),
+                   {loader}, 6, left_out_line},
         SearchCase{"a TZX block left out is reported as tzx2tap reports it",
                    tzx_image(standard_speed_data(header_block("loader").substr(2)) +
                              turbo_speed_data(std::string(70000, '\x11')) +
