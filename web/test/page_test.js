@@ -683,10 +683,17 @@ function uint32(value) {
 
 // A ZIP archive of `entries` in order, each {name, bytes}, deflated when
 // `deflate` is set, with whatever fault an entry asks for written into its
-// headers: flags, method, crc, size, data (stored in place of its bytes),
-// sameAs (the index of an earlier entry whose data it claims as its own),
-// nameBytes (a name not in UTF-8).
-function zipArchive(entries) {
+// headers: flags, method, crc, size, compressedSize, data (stored in place
+// of its bytes), sameAs (the index of an earlier entry whose data it claims
+// as its own), offset (the table's offset of it) or offsetBy (that offset
+// moved by so much),
+// nameBytes (a name not in UTF-8), tableSignature and commentLength (its
+// table entry's); and with its fields: extra (its local header's extra
+// field), tableExtra and comment (its table entry's). The archive's own
+// fields, from `archive`: order (the entries' indices in table order),
+// comment, end (a function from the right fields of the end record to
+// those written), after (bytes after the end record and its comment).
+function zipArchive(entries, archive = {}) {
   const locals = [];
   const table = [];
   const offsets = [];
@@ -697,25 +704,33 @@ function zipArchive(entries) {
     const data = entry.data ? Buffer.from(entry.data) : entry.deflate ? zlib.deflateRawSync(bytes) : bytes;
     const flags = entry.flags ?? (entry.nameBytes ? 0 : 0x0800); // 0x0800: the name is UTF-8
     const method = entry.method ?? (entry.deflate ? 8 : 0);
+    const [extra, tableExtra, comment] = [entry.extra, entry.tableExtra, entry.comment].map((field) => Buffer.from(field ?? []));
     // From the version needed to the uncompressed size: the same in both
     // headers.
     const fields = Buffer.concat([uint16(20), uint16(flags), uint16(method), uint16(0), uint16(0x5A21),
-                                  uint32(entry.crc ?? crc32(bytes)), uint32(data.length),
+                                  uint32(entry.crc ?? crc32(bytes)), uint32(entry.compressedSize ?? data.length),
                                   uint32(entry.size ?? bytes.length)]);
     if (entry.sameAs === undefined) {
       offsets.push(offset);
-      const local = Buffer.concat([uint32(0x04034B50), fields, uint16(name.length), uint16(0), name, data]);
+      const local = Buffer.concat([uint32(0x04034B50), fields, uint16(name.length), uint16(extra.length), name, extra,
+                                   data]);
       locals.push(local);
       offset += local.length;
     } else {
       offsets.push(offsets[entry.sameAs]);
     }
-    table.push(Buffer.concat([uint32(0x02014B50), uint16(0x031E), fields, uint16(name.length), uint16(0), uint16(0),
-                              uint16(0), uint16(0), uint32(0), uint32(offsets[index]), name]));
+    table.push(Buffer.concat([uint32(entry.tableSignature ?? 0x02014B50), uint16(0x031E), fields, uint16(name.length),
+                              uint16(tableExtra.length), uint16(entry.commentLength ?? comment.length), uint16(0),
+                              uint16(0), uint32(0), uint32(entry.offset ?? offsets[index] + (entry.offsetBy ?? 0)), name, tableExtra,
+                              comment]));
   });
-  const tableBytes = Buffer.concat(table);
-  return Buffer.concat([...locals, tableBytes, uint32(0x06054B50), uint16(0), uint16(0), uint16(entries.length),
-                        uint16(entries.length), uint32(tableBytes.length), uint32(offset), uint16(0)]);
+  const tableBytes = Buffer.concat(archive.order ? archive.order.map((index) => table[index]) : table);
+  const comment = Buffer.from(archive.comment ?? []);
+  const right = { disk: 0, tableDisk: 0, count: entries.length, tableSize: tableBytes.length, tableStart: offset };
+  const end = archive.end ? archive.end(right) : right;
+  return Buffer.concat([...locals, tableBytes, uint32(0x06054B50), uint16(end.disk), uint16(end.tableDisk),
+                        uint16(end.count), uint16(end.count), uint32(end.tableSize), uint32(end.tableStart),
+                        uint16(comment.length), comment, Buffer.from(archive.after ?? [])]);
 }
 
 const entryShared = 'its data is shared with another entry, so the archive is damaged';
@@ -775,7 +790,7 @@ const zipCases = [
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
 ];
-for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries);
+for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries, zipCase);
 zipCases.push({
   name: 'cut.zip', bytes: zipCases[0].bytes.subarray(0, zipCases[0].bytes.length - 100), entries: [],
   message: 'This file starts as a ZIP archive, but cannot be read: its table of contents is damaged, or the file ' +
@@ -814,7 +829,7 @@ if (spawnSync('zip', ['-v']).status === 0) {
 // native tools.
 const zipFolder = path.join(workFolder, 'zips');
 fs.rmSync(zipFolder, { recursive: true, force: true });
-for (const zipCase of zipCases) {
+function writeArchive(zipCase) {
   zipCase.file = writeTape(zipFolder, zipCase.name, zipCase.bytes);
   zipCase.entries.forEach((entry, index) => {
     if (entry.shown !== 'tape') return;
@@ -823,10 +838,12 @@ for (const zipCase of zipCases) {
     expected.set(entry.file, nativeResult(entry.file));
   });
 }
+for (const zipCase of zipCases) writeArchive(zipCase);
 
-// The articles an archive shows, from the first of them on.
+// The articles an archive shows, from the first of them on: its entries
+// in table order, and then what damage stops its table (`damage`).
 async function checkArchive(articles, first, zipCase, full) {
-  const shown = zipCase.entries.filter((entry) => entry.shown);
+  const shown = (zipCase.order?.map((index) => zipCase.entries[index]) ?? zipCase.entries).filter((entry) => entry.shown);
   if (zipCase.message) {
     const article = articles.nth(first);
     await article.locator('.listing, .failure').first().waitFor();
@@ -847,7 +864,13 @@ async function checkArchive(articles, first, zipCase, full) {
     const message = (await article.locator('.message').allTextContents()).join(' / ');
     check(message === `Cannot open this entry: ${shown[i].shown}.`, `${heading}: not opened, and says why: ${message}`);
   }
-  return shown.length;
+  if (!zipCase.damage) return shown.length;
+  const article = articles.nth(first + shown.length);
+  check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: the damage is told under its name`);
+  const message = (await article.locator('.message').allTextContents()).join(' / ');
+  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes above are the ones it names before the ` +
+                    'damage.', `${zipCase.name}: says what damage stops its table of contents: ${message}`);
+  return shown.length + 1;
 }
 
 for (const zipCase of zipCases) {
@@ -866,6 +889,195 @@ for (const zipCase of zipCases) {
   await checkArticle(articles.nth(1 + count), after, false);
   check(await articles.count() === count + 2, 'an archive chosen among tapes lists its tapes in its place');
 }
+
+// ---- archives: their fields, and damage to their table of contents --------
+
+// Tapes that differ from each other, so that an entry read for another
+// shows.
+const numberedTape = (number) => program(nameOf(`tape ${number}`), line(number, [0xF5, ...ascii(`"${number}"`)]));
+const [tape1, tape2, tape3] = [1, 2, 3].map(numberedTape);
+
+// The extra fields Debian's zip writes where it is not given -X: the
+// file's times ("UT": 13 bytes in the local header, 9 in the table) and
+// its owner ("ux": 15 bytes).
+function unixExtra(local) {
+  const times = [3, ...littleEndian(0x5A000000, 4), ...(local ? littleEndian(0x5A000000, 4) : [])];
+  return [...littleEndian(0x5455, 2), ...littleEndian(times.length, 2), ...times,
+          ...littleEndian(0x7875, 2), ...littleEndian(11, 2), 1, 4, ...littleEndian(1000, 4), 4, ...littleEndian(1000, 4)];
+}
+
+// The end record of an empty archive, as a comment may hold it.
+const emptyEndRecord = [0x50, 0x4B, 0x05, 0x06, ...Array(18).fill(0)];
+const damaged = 'so the archive is damaged';
+const notDeflated = (method) => `it is compressed with ${method}; the page reads only stored and deflated entries`;
+const unreadable = (reason) => `This file starts as a ZIP archive, but cannot be read: ${reason}.`;
+
+// Tables of contents of the size given, from `entries` and empty files
+// whose comments make up the rest.
+function tableFilledTo(size, entries) {
+  const headers = entries.reduce((sum, entry) => sum + 46 + Buffer.byteLength(entry.name), 0);
+  const fillerHeader = 46 + 'filler 000.txt'.length;
+  const count = Math.ceil((size - headers) / (fillerHeader + 0xFFFF));
+  const comments = size - headers - count * fillerHeader;
+  return [...entries, ...Array.from({ length: count }, (_, index) => ({
+    name: `filler ${String(index).padStart(3, '0')}.txt`, bytes: [],
+    comment: Array(Math.floor(comments / count) + (index < comments % count ? 1 : 0)).fill(0x20),
+  }))];
+}
+const tableLimit = 16 << 20;
+
+const fieldCases = [
+  // Extra fields and comments: the table's own fields and lengths, the
+  // local header's, and the archive's comment.
+  { name: 'fields.zip', comment: ascii('Games for the Spectrum'), entries: [
+    { name: 'Games/extra.tap', bytes: tape1, deflate: true, extra: unixExtra(true), tableExtra: unixExtra(false),
+      shown: 'tape' },
+    { name: 'Games/commented.tzx', bytes: secondTzx, deflate: true, comment: ascii('the turbo one'), shown: 'tape' },
+    { name: 'Games/all three.tap', bytes: tape2, extra: unixExtra(true), tableExtra: unixExtra(false),
+      comment: ascii('stored, with both'), shown: 'tape' },
+    { name: 'notes.txt', bytes: ascii('notes'), comment: ascii('not a tape') },
+    { name: 'last.tap', bytes: tape3, deflate: true, shown: 'tape' },
+  ] },
+  // An end record's bytes in the comment are not the archive's.
+  { name: 'end-in-comment.zip', comment: [...ascii('copied: '), ...emptyEndRecord, ...ascii(' and more')], entries: [
+    { name: 'game.tap', bytes: tape1, deflate: true, shown: 'tape' },
+  ] },
+  // Padded after its end, as a transfer in blocks of 128 bytes leaves it.
+  { name: 'padded.zip', comment: ascii('padded'), after: Array(90).fill(0x1A), entries: [
+    { name: 'game.tap', bytes: tape2, deflate: true, shown: 'tape' },
+  ] },
+  // A part of a split archive: the last one (whose table may have started
+  // in the part before), which may start with an entry of its own.
+  ...[[1, 1], [1, 0]].map(([disk, tableDisk]) => ({
+    name: `split-${disk}-${tableDisk}.zip`, end: (fields) => ({ ...fields, disk, tableDisk }),
+    entries: [{ name: 'game.tap', bytes: tape1 }], message: unreadable('it is one part of an archive split into several files'),
+  })),
+  // ZIP64: more entries than the end record counts (its place and size
+  // are in ZIP64 form too where they do not fit, as Debian's zip -fz
+  // shows below).
+  { name: 'zip64.zip', end: (fields) => ({ ...fields, count: 0xFFFF }), entries: [{ name: 'game.tap', bytes: tape1 }],
+    message: unreadable('its table of contents is in ZIP64 form, which the page does not read') },
+  // A table that runs into the end record: the entries that fit before it
+  // are listed; one whose start is off lists none.
+  { name: 'into-end.zip', end: (fields) => ({ ...fields, tableSize: fields.tableSize + 10 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+  ], damage: 'its table of contents runs into its end record' },
+  { name: 'start-into-end.zip', end: (fields) => ({ ...fields, tableStart: fields.tableStart + 30 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true },
+  ], message: unreadable('its table of contents runs into its end record') },
+  // A table that holds fewer entries than it says, one whose entry is not
+  // where the one before it ends, and one whose last entry runs past its
+  // end: the entries before are listed.
+  { name: 'short-table.zip', end: (fields) => ({ ...fields, count: fields.count + 1 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+  ], damage: 'its table of contents ends before entry 3 of the 3 it says it holds' },
+  { name: 'bad-signature.zip', entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'notes.txt', bytes: ascii('notes'), tableSignature: 0x02014B51 },
+    { name: 'three.tap', bytes: tape3 },
+  ], damage: 'its table of contents is damaged at entry 2' },
+  { name: 'past-table.zip', entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, commentLength: 300 },
+  ], damage: 'entry 2 of its table of contents runs past the table\'s end' },
+  { name: 'first-damaged.zip', entries: [{ name: 'one.tap', bytes: tape1, tableSignature: 0 }],
+    message: unreadable('its table of contents is damaged at entry 1') },
+  // A table of the most the page reads, and one byte more.
+  { name: 'large-table.zip', entries: tableFilledTo(tableLimit, [{ name: 'game.tap', bytes: tape1, shown: 'tape' }]) },
+  { name: 'too-large-table.zip', entries: tableFilledTo(tableLimit + 1, [{ name: 'game.tap', bytes: tape1 }]),
+    message: unreadable('its table of contents is larger than the page reads (16 MiB)') },
+  // Entries in another order in the table than in the file; entries whose
+  // data would run into the next one's in the file or into the table; and
+  // entries that are not where the table says.
+  { name: 'reordered.zip', order: [2, 0, 1], entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+    { name: 'three.tzx', bytes: secondTzx, deflate: true, shown: 'tape' },
+  ] },
+  { name: 'overlapping.zip', order: [1, 2, 0], entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, compressedSize: zlib.deflateRawSync(Buffer.from(tape1)).length + 12,
+      shown: `its data runs into the next entry, ${damaged}` },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+    { name: 'three.tap', bytes: tape3, compressedSize: tape3.length + 4, shown: `its data runs into the next entry, ${damaged}` },
+  ] },
+  { name: 'misplaced.zip', entries: [
+    { name: 'one.tap', bytes: tape1, offsetBy: 1, shown: `it is not where the table of contents says, ${damaged}` },
+    { name: 'two.tap', bytes: tape2, offset: 1 << 30, shown: `it is not where the table of contents says, ${damaged}` },
+    { name: 'three.tap', bytes: tape3, deflate: true, shown: 'tape' },
+  ] },
+  // Data that inflates, or is stored, as fewer bytes than the header says
+  // (or more): damaged data, not a failed CRC-32.
+  { name: 'short-data.zip', entries: [
+    { name: 'inflates-short.tap', bytes: tape1, deflate: true, size: tape1.length + 1, shown: 'its compressed data is damaged' },
+    { name: 'stored-short.tap', bytes: tape2, size: tape2.length + 1, shown: 'its compressed data is damaged' },
+    { name: 'stored-long.tap', bytes: tape3, size: tape3.length - 1, shown: 'its compressed data is damaged' },
+  ] },
+  // The methods an archiver may have used, by their names; the fields of
+  // ZIP64 form an entry may have.
+  { name: 'methods.zip', entries: [
+    ...[[1, 'Shrink'], [6, 'Implode'], [9, 'Deflate64'], [14, 'LZMA'], [93, 'Zstandard'], [95, 'XZ'], [98, 'PPMd']]
+      .map(([method, name]) => ({ name: `${name}.tap`, bytes: tape1, data: [1, 2, 3], method,
+                                   shown: notDeflated(`${name} (method ${method})`) })),
+    { name: 'AES.tap', bytes: tape1, data: [1, 2, 3], method: 99, shown: notDeflated('method 99') },
+    { name: 'zip64-size.tap', bytes: tape1, compressedSize: 0xFFFFFFFF,
+      shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
+    { name: 'zip64-place.tap', bytes: tape2, offset: 0xFFFFFFFF,
+      shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
+  ] },
+  // Names in code page 437 from its first letter to its last; a name
+  // marked UTF-8 that is not, as UTF-8 all the same; an encrypted entry's.
+  { name: 'names.zip', entries: [
+    { name: 'Ça va.tap', nameBytes: [0x80, ...ascii('a va.tap')], bytes: tape1, shown: 'tape' },
+    { name: 'caf\u00E9\u00A0.tap', nameBytes: [...ascii('caf'), 0x82, 0xFF, ...ascii('.tap')], bytes: tape2,
+      shown: 'tape' },
+    { name: 'bad\uFFFD.tap', nameBytes: [...ascii('bad'), 0xE9, ...ascii('.tap')], flags: 0x0800, bytes: tape3,
+      shown: 'tape' },
+    { name: 'geheim\u00E4.tap', nameBytes: [...ascii('geheim'), 0x84, ...ascii('.tap')], flags: 1, bytes: tape1,
+      data: Array(40).fill(0x5C), shown: entryEncrypted },
+  ] },
+];
+for (const zipCase of fieldCases) zipCase.bytes = zipArchive(zipCase.entries, zipCase);
+{
+  // Cut inside its comment: its end record's comment runs past the end.
+  const commented = fieldCases[0].bytes;
+  fieldCases.push({ name: 'cut-comment.zip', bytes: commented.subarray(0, commented.length - 5), entries: [],
+                    message: unreadable('its table of contents is damaged, or the file is cut short') });
+}
+// And Debian's zip without -X, with a comment for each entry and the
+// archive (its extra fields: 28 bytes in a local header, 24 in the table),
+// and in ZIP64 form (-fz).
+if (spawnSync('zip', ['-v']).status === 0) {
+  const tree = path.join(workFolder, 'zip-fields');
+  fs.rmSync(tree, { recursive: true, force: true });
+  const files = [
+    { name: 'Games/Standard.tzx', bytes: madeBytes('standard.tzx'), shown: 'tape' },
+    { name: 'Games/notes.txt', bytes: ascii('Made with Debian\'s zip, with comments.\n') },
+    { name: 'Games/several.tap', bytes: severalPrograms, shown: 'tape' },
+  ];
+  for (const file of files) writeTape(tree, file.name, file.bytes);
+  for (const [name, options, message] of [
+    ['debian-fields.zip', ['-c', '-z'], undefined],
+    ['debian-zip64.zip', ['-fz'], unreadable('its table of contents is in ZIP64 form, which the page does not read')],
+  ]) {
+    const archive = path.resolve(workFolder, name);
+    fs.rmSync(archive, { force: true });
+    const zipped = spawnSync('zip', ['-q', '-D', ...options, archive, ...files.map((file) => file.name)],
+                             { cwd: tree, input: 'the turbo one\nnot a tape\nthe several\nGames for the Spectrum\n' });
+    check(zipped.status === 0, `zip makes ${name}: ${zipped.stderr}`);
+    fieldCases.push({ name, bytes: fs.readFileSync(archive), entries: message ? [] : files, message });
+  }
+}
+
+for (const zipCase of fieldCases) {
+  writeArchive(zipCase);
+  await page.setInputFiles('#tape-input', zipCase.file);
+  const articles = page.locator('#results article');
+  const count = await checkArchive(articles, 0, zipCase, false);
+  check(await articles.count() === count, `${zipCase.name}: ${count} tapes or messages shown`);
+}
+zipCases.push(...fieldCases);
 
 // ---- a tape larger than the page reads ------------------------------------
 
