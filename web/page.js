@@ -84,8 +84,11 @@ async function run(program, bytes, inputName, outputName) {
     createPrograms({
       thisProgram: program,
       instantiateWasm(imports, receiveInstance) {
+        // A failure to instantiate, or one of the start that
+        // receiveInstance runs, ends the run instead of leaving it waiting.
         WebAssembly.instantiate(compiled, imports)
-          .then((made) => receiveInstance(made, compiled), notInstantiated);
+          .then((made) => receiveInstance(made, compiled))
+          .catch(notInstantiated);
         return {};
       },
       stdin: () => null,

@@ -1090,6 +1090,101 @@ for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', pr
         `${name} of over 16 MiB is not read, and the page says so: ${message}`);
 }
 
+// ---- the page where it cannot load its programs, or run them ------------------
+
+{
+  // Loaded in a browser of its own, its files answered from the build by
+  // the test (none reaches the server), with programs.wasm missing or
+  // broken; in one without service workers; and with WebAssembly failing
+  // to start a program. What the page says of each, and no tape left
+  // waiting.
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                          chromiumSandbox: process.getuid?.() !== 0, args: ['--disable-gpu'] });
+  async function openPage({ wasm, serviceWorkers = 'block', before } = {}) {
+    const opened = await browser.newContext({ serviceWorkers });
+    await opened.route('**/*', (route) => {
+      const url = new URL(route.request().url());
+      if (url.origin !== origin) return route.abort('blockedbyclient');
+      const file = path.join(webFolder, url.pathname === '/' ? 'index.html' : url.pathname);
+      if (url.pathname === '/programs.wasm' && wasm) return route.fulfill(wasm);
+      return fs.existsSync(file) ? route.fulfill({ path: file }) : route.fulfill({ status: 404 });
+    });
+    if (before) await opened.addInitScript(before);
+    const opening = await opened.newPage();
+    await opening.goto(`${origin}/`);
+    return opening;
+  }
+  // Whether `locator` shows within a few seconds: a tape left waiting
+  // fails at once, not at the end of the test's own wait.
+  const shows = (locator) => locator.waitFor({ timeout: 10000 }).then(() => true, () => false);
+  // What the first article says once the results are no longer busy.
+  async function listedOrFailed(opened, file) {
+    await opened.setInputFiles('#tape-input', file);
+    const article = opened.locator('#results article').first();
+    if (!await shows(article.locator('.listing, .failure').first()) ||
+        !await shows(opened.locator('#results[aria-busy="false"]'))) return 'nothing: still waiting';
+    return (await article.locator('.message').allTextContents()).join(' / ') || 'listed';
+  }
+
+  const tape = madeTape('several.tap');
+  for (const [wasm, reason] of [
+    [{ status: 404 }, 'programs.wasm: 404 Not Found'],
+    [{ status: 200, contentType: 'application/wasm', body: Buffer.from('no WebAssembly') },
+     'WebAssembly.compile(): expected magic word 00 61 73 6d, found 6e 6f 20 57 @+0'],
+  ]) {
+    const opened = await openPage({ wasm });
+    const stateShown = await shows(opened.locator('#program-state', { hasText: 'could not' }));
+    const state = await opened.locator('#program-state').textContent();
+    check(stateShown && state === `The programs could not be loaded: ${reason}`, `${wasm.status}: the page says why: ${state}`);
+    const shown = await listedOrFailed(opened, tape);
+    check(shown === `Could not list this file: ${reason}`, `${wasm.status}: a tape chosen then says why: ${shown}`);
+    await opened.context().close();
+  }
+
+  // No service workers: ready, and not said to be kept.
+  const ready = 'Ready: from here on the page needs no network.';
+  for (const [what, options] of [['blocked', {}], ['absent', { serviceWorkers: 'allow', before: () => {
+    delete Navigator.prototype.serviceWorker;
+  } }]]) {
+    const opened = await openPage(options);
+    await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+    const shown = await listedOrFailed(opened, tape);
+    const state = await opened.locator('#program-state').textContent();
+    check(shown === 'listed' && state === ready,
+          `service workers ${what}: the page lists (${shown}) and says it needs no network, not that it is kept: ${state}`);
+    await opened.context().close();
+  }
+
+  // WebAssembly that fails to instantiate a program, or to start it: the
+  // tape, and a tape in an archive, says why.
+  const opened = await openPage();
+  await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+  for (const [failure, reason] of [
+    [() => {
+      WebAssembly.instantiate = () => Promise.reject(new RangeError('Out of memory: Cannot allocate Wasm memory'));
+    }, 'Out of memory: Cannot allocate Wasm memory'],
+    [() => {
+      const { instantiate } = WebAssembly;
+      WebAssembly.instantiate = async (...args) => {
+        const { exports } = await instantiate(...args);
+        const trapping = () => { throw new WebAssembly.RuntimeError('unreachable'); };
+        return { exports: Object.fromEntries(Object.entries(exports).map(([name, value]) =>
+          [name, typeof value === 'function' ? trapping : value])) };
+      };
+    }, 'unreachable'],
+  ]) {
+    await opened.evaluate(() => { window.workingInstantiate ??= WebAssembly.instantiate; });
+    await opened.evaluate(failure);
+    const shown = await listedOrFailed(opened, tape);
+    check(shown === `Could not list this file: ${reason}`, `a program that fails to start: ${shown}`);
+    const inArchive = await listedOrFailed(opened, zipCases[0].file);
+    check(inArchive === `Could not list this tape: ${reason}`, `a program that fails to start, for an archive's tape: ${inArchive}`);
+    await opened.evaluate(() => { WebAssembly.instantiate = window.workingInstantiate; });
+    check(await listedOrFailed(opened, tape) === 'listed', 'the next tape lists again');
+  }
+  await browser.close();
+}
+
 // ---- the Spectrum's view -------------------------------------------------
 
 // What the view of a line shows, read from the page: each item's text, a
