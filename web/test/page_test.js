@@ -1090,6 +1090,68 @@ for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', pr
         `${name} of over 16 MiB is not read, and the page says so: ${message}`);
 }
 
+// ---- what the page reads of a file -----------------------------------------
+
+// The parts of files that the page reads from here on, each as [start,
+// end] in its file: every Blob's bytes read whole, as a stream or as
+// text, with where a slice of another starts.
+async function recordReads() {
+  await page.evaluate(() => {
+    const { slice, arrayBuffer, stream, text } = Blob.prototype;
+    const starts = new WeakMap();
+    window.partsRead = [];
+    window.stopRecordingReads = () => Object.assign(Blob.prototype, { slice, arrayBuffer, stream, text });
+    Blob.prototype.slice = function sliced(start = 0, end = this.size) {
+      const part = slice.call(this, start, end);
+      starts.set(part, (starts.get(this) ?? 0) + Math.min(start, this.size));
+      return part;
+    };
+    for (const [name, read] of Object.entries({ arrayBuffer, stream, text })) {
+      Blob.prototype[name] = function recorded(...args) {
+        const start = starts.get(this) ?? 0;
+        window.partsRead.push([start, start + this.size]);
+        return read.apply(this, args);
+      };
+    }
+  });
+}
+async function recordedReads() {
+  return page.evaluate(() => {
+    window.stopRecordingReads();
+    return window.partsRead;
+  });
+}
+
+{
+  // A tape of the most the page reads is read whole, once its first four
+  // bytes have told that it is no archive; one byte more and only those
+  // four are read. An archive's entry of the most is read too.
+  const start = Buffer.from(program(nameOf('limit'), printLine));
+  const largestRead = Buffer.concat([start, Buffer.alloc((16 << 20) - start.length, 0x41)]);
+  const atLimit = writeTape(madeFolder, 'at-limit.tap', largestRead);
+  const overLimit = writeTape(madeFolder, 'over-limit.tap', Buffer.concat([largestRead, Buffer.from([0x41])]));
+  expected.set(atLimit, nativeResult(atLimit));
+  await recordReads();
+  await page.setInputFiles('#tape-input', atLimit);
+  await checkArticle(page.locator('#results article').first(), atLimit, false);
+  let reads = await recordedReads();
+  check(JSON.stringify(reads) === JSON.stringify([[0, 4], [0, 16 << 20]]),
+        `a tape of 16 MiB is read whole, after its first four bytes: ${JSON.stringify(reads)}`);
+  await recordReads();
+  await page.setInputFiles('#tape-input', overLimit);
+  const message = await page.locator('#results article .message').textContent();
+  reads = await recordedReads();
+  check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.' &&
+        JSON.stringify(reads) === JSON.stringify([[0, 4]]),
+        `a file of 16 MiB and one byte is not read beyond its first four bytes: ${JSON.stringify(reads)}, ${message}`);
+  const archive = { name: 'limit.zip', entries: [{ name: 'at-limit.tap', bytes: largestRead, deflate: true, shown: 'tape' }] };
+  archive.bytes = zipArchive(archive.entries);
+  writeArchive(archive);
+  await page.setInputFiles('#tape-input', archive.file);
+  await checkArchive(page.locator('#results article'), 0, archive, false);
+  zipCases.push(archive);
+}
+
 // ---- the page where it cannot load its programs, or run them ------------------
 
 {
