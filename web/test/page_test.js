@@ -1152,6 +1152,200 @@ async function recordedReads() {
   zipCases.push(archive);
 }
 
+// ---- the page's own words ---------------------------------------------------
+
+{
+  // The summaries of a tape's listings and of each listing: its lines (the
+  // last one ended or not) and its bytes; tapelist's status in words.
+  for (const [name, lines, status] of [
+    ['several.tap', [6, 7], 'tapelist listed this tape with exit status 6: what the lines above name was left out; ' +
+                            'every other program is listed.'],
+    ['cut-short.tap', [7], 'tapelist listed this tape with exit status 13: the tape is cut short; every program ' +
+                           'before the cut is listed, and a program cut inside its data as far as it goes.'],
+    ['unended.tap', [6, 6], null],
+  ]) {
+    await page.setInputFiles('#tape-input', madeTape(name));
+    const article = page.locator('#results article').first();
+    await article.locator('.listing').first().waitFor();
+    const output = latin1(expected.get(madeTape(name)).tapelist.output);
+    const starts = [0];
+    for (let at = output.indexOf(`\n${preambleStart}`); at >= 0; at = output.indexOf(`\n${preambleStart}`, at + 1))
+      starts.push(at + 1);
+    const sizes = starts.map((start, i) => (starts[i + 1] ?? output.length) - start);
+    const want = [`${lines.length} ${lines.length === 1 ? 'program' : 'programs'}, ${output.length} bytes`,
+                  ...lines.map((count, i) => `${count} lines, ${sizes[i]} bytes`)];
+    const summaries = await article.locator('.summary').allTextContents();
+    check(JSON.stringify(summaries) === JSON.stringify(want), `${name}: the summaries are ${want.join(' / ')}: ${summaries.join(' / ')}`);
+    const told = await article.locator('.tapelist-status').allTextContents();
+    check(JSON.stringify(told) === JSON.stringify(status ? [status] : []), `${name}: tapelist's status is told in full: ${told}`);
+  }
+
+  // tzx2tap's status in full, and the size of the TAP it wrote.
+  const kept = 'tzx2tap turned this TZX file into a TAP file with exit status';
+  for (const [name, status, tap] of [
+    ['standard.tzx', `${kept} 0: every data block was kept.`, 'standard'],
+    ['left-out.tzx', `${kept} 6: the blocks named above were left out, since they hold sound or data that a TAP file ` +
+                     'has no form for; every other data block was kept.', 'left-out'],
+    ['cut.tzx', `${kept} 13: the TZX file is cut short; every data block before the cut was kept.`, 'cut'],
+    ['no-data.tzx', `${kept} 0: every data block was kept.`, null],
+  ]) {
+    await page.setInputFiles('#tape-input', madeTape(name));
+    const conversion = page.locator('#results article .conversion');
+    await page.locator('#results article').first().locator('.listing, .failure').first().waitFor();
+    const told = await conversion.locator('.tzx-status').textContent();
+    check(told === status, `${name}: tzx2tap's status is told in full: ${told}`);
+    const summary = await conversion.locator('.tap-summary').textContent();
+    const wantSummary = tap ? `The TAP file it wrote: ${expected.get(madeTape(name)).tzx.tap.length} bytes. Download ${tap}.tap`
+                            : 'The TAP file it wrote is empty: no block of this TZX file holds data that a TAP file can carry.';
+    check(summary === wantSummary, `${name}: the TAP is told of as ${wantSummary}: ${summary}`);
+  }
+}
+
+// ---- the copy, without access to the clipboard --------------------------------
+
+{
+  // Where the page may not write to the clipboard, the copy selects the
+  // listing and copies it the old way, and leaves nothing selected; where
+  // that fails too, it says how to copy by hand.
+  const tape = madeTape('several.tap');
+  await page.setInputFiles('#tape-input', tape);
+  const article = page.locator('#results article').first();
+  await article.locator('.listing').first().waitFor();
+  await page.evaluate(async () => {
+    await navigator.clipboard.writeText('nothing copied yet');
+    Object.defineProperty(navigator.clipboard, 'writeText', {
+      configurable: true, value: () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError')),
+    });
+  });
+  const second = article.locator('.listing-part').nth(1);
+  await second.locator('button.copy').click();
+  await second.locator('.copy-state', { hasText: /./ }).waitFor();
+  const state = await second.locator('.copy-state').textContent();
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const listing = await second.locator('pre.listing:not(.spectrum)').textContent();
+  // (A selection's text, as the browser copies it, has no line end after
+  // its last line.)
+  check(state === 'Copied.' && copied.replaceAll('\r\n', '\n') === listing.replace(/\n$/, ''),
+        `without clipboard access, the copy still copies the listing: ${state} ${JSON.stringify(copied.slice(-40))}`);
+  check(await page.evaluate(() => getSelection().toString()) === '', 'the copy leaves nothing selected');
+  await page.evaluate(() => Object.defineProperty(document, 'execCommand', { configurable: true, value: () => false }));
+  const first = article.locator('.listing-part').first();
+  await first.locator('button.copy').click();
+  await first.locator('.copy-state', { hasText: /./ }).waitFor();
+  const failed = await first.locator('.copy-state').textContent();
+  check(failed === 'Could not copy: select the listing and copy it by hand.', `a copy that fails says so: ${failed}`);
+  await page.evaluate(() => {
+    delete navigator.clipboard.writeText;
+    delete document.execCommand;
+  });
+}
+
+// ---- the drop zone --------------------------------------------------------
+
+{
+  const results = page.locator('#results');
+  const dropZone = page.locator('#drop-zone');
+  const box = await dropZone.boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + 10];
+  // Drags as the browser gets them from the system, through Chromium's
+  // own input: a drop the page does not take would open the file in its
+  // place.
+  const cdp = await context.newCDPSession(page);
+  async function drag(data) {
+    for (const type of ['dragEnter', 'dragOver']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+    const shown = await page.locator('#drop-zone.dragging').count() === 1;
+    await cdp.send('Input.dispatchDragEvent', { type: 'drop', x, y, data });
+    return shown;
+  }
+  const tape = madeTape('standard.tzx');
+  check(await drag({ items: [], files: [path.resolve(tape)], dragOperationsMask: 1 }), 'a drag of files shows on the zone');
+  await checkArticle(page.locator('#results article').first(), tape, false);
+  check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after the drop');
+  check(page.url() === `${origin}/`, `the page stays after a drop: ${page.url()}`);
+  const before = await results.innerHTML();
+  check(await drag({ items: [{ mimeType: 'text/plain', data: 'a line of text' }, { mimeType: 'text/uri-list', data: `${origin}/` }],
+                     dragOperationsMask: 1 }), 'a drag of text shows on the zone too');
+  await page.waitForTimeout(300);
+  check(await results.innerHTML() === before && page.url() === `${origin}/`,
+        'text or a link dropped leaves the listings as they are');
+  check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after text is dropped');
+  await cdp.detach();
+
+  // A drag that moves from one element of the page to another still
+  // shows; one that leaves the window does not.
+  const leave = (into) => page.evaluate((selector) => {
+    document.body.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() }));
+    document.body.dispatchEvent(new DragEvent('dragleave', {
+      bubbles: true, relatedTarget: selector ? document.querySelector(selector) : null,
+    }));
+    return document.getElementById('drop-zone').classList.contains('dragging');
+  }, into);
+  check(await leave('#drop-title'), 'a drag moving inside the page still shows on the zone');
+  check(!(await leave(null)), 'a drag that leaves the window no longer shows on the zone');
+
+  // A click on the zone opens the file chooser, once also where it is
+  // the input's own label; another key than Enter or space does not.
+  let choosers = 0;
+  const counted = () => { ++choosers; };
+  page.on('filechooser', counted);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#drop-title')]);
+  check(chooser.isMultiple(), 'a click on the zone opens the file chooser');
+  for (const [press, what] of [[() => page.click('label[for="tape-input"]'), 'a click on the label'],
+                               [() => page.click('#drop-hint'), 'a click on the zone']]) {
+    choosers = 0;
+    await press();
+    await page.waitForTimeout(300);
+    check(choosers === 1, `${what} opens the chooser once: ${choosers}`);
+  }
+  choosers = 0;
+  await page.focus('#drop-zone');
+  await page.keyboard.press('a');
+  await page.waitForTimeout(300);
+  check(choosers === 0, `a letter typed on the zone opens no chooser: ${choosers}`);
+  page.off('filechooser', counted);
+}
+
+// ---- for the keyboard and for screen readers ----------------------------------
+
+{
+  // The results are busy while the tapes are listed, and then not; from
+  // the file input, Tab goes through a tape's buttons and listings in
+  // order; each listing, as text and as the Spectrum's view, is named.
+  await page.evaluate(() => {
+    window.busyStates = [];
+    window.busyObserver = new MutationObserver((changes) => {
+      for (const change of changes) window.busyStates.push(change.target.getAttribute('aria-busy'));
+    });
+    window.busyObserver.observe(document.getElementById('results'), { attributes: true, attributeFilter: ['aria-busy'] });
+  });
+  await page.setInputFiles('#tape-input', [madeTape('several.tap'), madeTape('code-block.tap')]);
+  await page.locator('#results article').nth(1).locator('.failure').waitFor();
+  await page.waitForFunction(() => window.busyStates.length === 2);
+  const busy = await page.evaluate(() => {
+    window.busyObserver.disconnect();
+    return window.busyStates;
+  });
+  check(JSON.stringify(busy) === '["true","false"]', `the results are busy while listed, and then not: ${busy}`);
+  const names = ['Listing of several.tap: program 1 of 2, "loader"', 'Listing of several.tap: program 2 of 2, "game"'];
+  const order = [];
+  await page.focus('#tape-input');
+  for (let step = 0; step < 5; ++step) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => {
+      const focused = document.activeElement;
+      return focused.getAttribute('aria-label') ?? focused.textContent;
+    }));
+  }
+  const wantOrder = ['Download several.bas', 'Copy', names[0], 'Copy', names[1]];
+  check(JSON.stringify(order) === JSON.stringify(wantOrder), `Tab goes through the listings in order: ${order.join(' / ')}`);
+  const labels = await page.locator('#results article').first().locator('pre').evaluateAll((pres) =>
+    pres.map((pre) => pre.getAttribute('aria-label')));
+  check(JSON.stringify(labels) === JSON.stringify([names[0], names[0], names[1], names[1]]),
+        `each listing and its view is named for its program: ${labels.join(' / ')}`);
+  const states = await page.locator('#results .copy-state').evaluateAll((found) => found.map((state) => state.getAttribute('role')));
+  check(states.length === 2 && states.every((role) => role === 'status'), 'what a copy did is told as a status');
+}
+
 // ---- the page where it cannot load its programs, or run them ------------------
 
 {
