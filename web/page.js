@@ -203,7 +203,7 @@ function programListings(text) {
     if (text.indexOf(`\n${preambleStart}`, at) < 0) break;
   }
   return starts.map((start, index) => {
-    const listing = text.slice(start, index + 1 < starts.length ? starts[index + 1] : text.length);
+    const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
     // The name, at most ten characters, ends at the last quote that ends
     // the fourth line: a name may hold quotes and line ends itself.
     const nameAt = listing.indexOf(nameStart) + nameStart.length;

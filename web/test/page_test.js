@@ -1180,6 +1180,17 @@ async function recordedReads() {
     check(JSON.stringify(told) === JSON.stringify(status ? [status] : []), `${name}: tapelist's status is told in full: ${told}`);
   }
 
+  // A heading names the program in full, ten bytes of quotes and line
+  // ends included (but for the spaces that pad it, as the listing does).
+  for (const [name, nameBytes] of [['name-bytes.tap', madeBytes('name-bytes.tap').slice(4, 14)],
+                                   ['quoted-name.tap', ascii('ab"\n;\n"xy"')]]) {
+    const tape = name === 'name-bytes.tap' ? madeTape(name) : writeTape(madeFolder, name, program(nameBytes, printLine));
+    await page.setInputFiles('#tape-input', tape);
+    const shown = await page.locator('#results .program-name').first().textContent();
+    const want = `${name}: program 1 of 1, "${latin1(nameBytes).trimEnd()}"`;
+    check(shown === want, `${name}: the heading names the program in full: ${JSON.stringify(shown)}`);
+  }
+
   // tzx2tap's status in full, and the size of the TAP it wrote.
   const kept = 'tzx2tap turned this TZX file into a TAP file with exit status';
   for (const [name, status, tap] of [
@@ -1345,6 +1356,30 @@ async function recordedReads() {
   const states = await page.locator('#results .copy-state').evaluateAll((found) => found.map((state) => state.getAttribute('role')));
   check(states.length === 2 && states.every((role) => role === 'status'), 'what a copy did is told as a status');
 }
+{
+  // The Spectrum's view is drawn once it is asked for, once: each mark in
+  // it is an image labelled with what it stands for, and only what has a
+  // title says so.
+  await page.setInputFiles('#tape-input', madeTape('every-text-byte.tap'));
+  const view = page.locator('#results pre.spectrum');
+  await page.locator('#results pre.listing').first().waitFor();
+  check(await view.isHidden() && await view.evaluate((pre) => pre.childNodes.length) === 0,
+        'the view is neither shown nor drawn while the text is shown');
+  const viewSwitch = page.locator('#spectrum-view');
+  await viewSwitch.check();
+  await view.locator('span').first().waitFor();
+  const drawn = await view.innerHTML();
+  const marks = await view.locator('[data-mark]').evaluateAll((found) => found.map((mark) =>
+    [mark.getAttribute('role'), mark.getAttribute('aria-label'), mark.title, mark.dataset.mark]));
+  check(marks.length > 0 && marks.every(([role, label, title, mark]) => role === 'img' && label === mark && title === mark),
+        `each mark of the view is an image labelled with what it stands for (${marks.length})`);
+  const titles = await view.locator('span[title]').evaluateAll((found) => found.map((span) => span.title));
+  check(titles.every((title) => title !== '' && title !== 'undefined'), 'only what has a title has one');
+  await viewSwitch.uncheck();
+  await viewSwitch.check();
+  check(await view.innerHTML() === drawn, 'the view is drawn once, however often it is shown');
+  await viewSwitch.uncheck();
+}
 
 // ---- the page where it cannot load its programs, or run them ------------------
 
@@ -1408,6 +1443,20 @@ async function recordedReads() {
     const state = await opened.locator('#program-state').textContent();
     check(shown === 'listed' && state === ready,
           `service workers ${what}: the page lists (${shown}) and says it needs no network, not that it is kept: ${state}`);
+    await opened.context().close();
+  }
+
+  // Storage refused: the switch starts off and still acts.
+  {
+    const opened = await openPage({ before: () => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('Access is denied', 'SecurityError'); } });
+    } });
+    await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+    const listed = await listedOrFailed(opened, tape);
+    const startsOff = !(await opened.locator('#spectrum-view').isChecked());
+    await opened.locator('#spectrum-view').check();
+    const viewShown = await shows(opened.locator('#results pre.spectrum span').first());
+    check(listed === 'listed' && startsOff && viewShown, `without storage, the switch starts off (${startsOff}) and shows the view (${viewShown})`);
     await opened.context().close();
   }
 
