@@ -15,7 +15,12 @@
 // the README's first matching row; a TZX also shows what tzx2tap said and
 // offers the TAP it wrote. ZIP archives made here (and with Debian's `zip`
 // where it is installed) must list each tape inside as if it were chosen
-// alone, and name each entry that cannot be opened with the reason. Every
+// alone, and name each entry that cannot be opened with the reason (a
+// damaged table of contents lists the tapes before the damage, then says
+// what it is). The page's own words, what it reads of a file, the copy,
+// the drop zone and what the keyboard and screen readers get are checked,
+// and, in a browser of its own, the page without its programs, without
+// service workers or storage, and with programs that fail to start. Every
 // request is watched: none may leave 127.0.0.1, and none may be made after
 // the page has loaded (the conversions run offline). Then the page is
 // reloaded offline, from its service worker, and lists a tape again; and a
