@@ -84,8 +84,11 @@ async function run(program, bytes, inputName, outputName) {
     createPrograms({
       thisProgram: program,
       instantiateWasm(imports, receiveInstance) {
+        // A failure to instantiate, or one of the start that
+        // receiveInstance runs, ends the run instead of leaving it waiting.
         WebAssembly.instantiate(compiled, imports)
-          .then((made) => receiveInstance(made, compiled), notInstantiated);
+          .then((made) => receiveInstance(made, compiled))
+          .catch(notInstantiated);
         return {};
       },
       stdin: () => null,
@@ -200,7 +203,7 @@ function programListings(text) {
     if (text.indexOf(`\n${preambleStart}`, at) < 0) break;
   }
   return starts.map((start, index) => {
-    const listing = text.slice(start, index + 1 < starts.length ? starts[index + 1] : text.length);
+    const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
     // The name, at most ten characters, ends at the last quote that ends
     // the fourth line: a name may hold quotes and line ends itself.
     const nameAt = listing.indexOf(nameStart) + nameStart.length;
@@ -477,24 +480,38 @@ function noTapeMessage(entries) {
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 
+function unreadableArchive(reason) {
+  return `This file starts as a ZIP archive, but cannot be read: ${reason}.`;
+}
+
 // Lists each tape of the archive `file` under its own heading, in archive
-// order, in place of `article`.
+// order, in place of `article`; where its table of contents is damaged,
+// the tapes it names before the damage, and then what the damage is.
 async function showArchive(file, article) {
-  let entries;
+  let archive;
   try {
-    entries = await readArchive(file);
+    archive = await readArchive(file);
   } catch (error) {
     if (!(error instanceof ZipError)) throw error;
-    failedPart(article, `This file starts as a ZIP archive, but cannot be read: ${error.message}.`);
+    failedPart(article, unreadableArchive(error.message));
     return;
   }
+  const { entries, damage } = archive;
   const tapes = entries.filter((entry) => isTapeEntry(entry.name));
   if (tapes.length === 0) {
-    failedPart(article, noTapeMessage(entries));
+    failedPart(article, damage ? unreadableArchive(damage) : noTapeMessage(entries));
     return;
   }
   const articles = tapes.map((entry) => tapeArticle(`${file.name}: ${entry.name}`));
-  article.replaceWith(...articles);
+  // The archive's own article stays, after its tapes, only to say what
+  // the damage is.
+  article.before(...articles);
+  if (damage) {
+    failedPart(article, `This ZIP archive is damaged: ${damage}. The tapes above are the ones it names ` +
+                        'before the damage.');
+  } else {
+    article.remove();
+  }
   for (let i = 0; i < tapes.length; ++i) {
     try {
       await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i], `${file.name}: ${tapes[i].name}`);

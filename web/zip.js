@@ -96,49 +96,50 @@ function entryName(bytes, flags) {
 
 const damagedTable = 'its table of contents is damaged, or the file is cut short';
 
-// The end record: the last one in the file whose comment fits in the file.
+function endRecordAt(tail, at, tailStart) {
+  return {
+    at: tailStart + at,
+    disk: readUint16(tail, at + 4),
+    tableDisk: readUint16(tail, at + 6),
+    count: readUint16(tail, at + 10),
+    tableSize: readUint32(tail, at + 12),
+    tableStart: readUint32(tail, at + 16),
+  };
+}
+
+// The end record: the last one in the file whose comment ends where the
+// file does; failing that, the last one whose comment fits in the file (an
+// archive with bytes after it, as a transfer that pads files leaves it).
+// So an end record's signature inside the comment is not taken for it.
 async function readEndRecord(file) {
   const tailStart = Math.max(0, file.size - endRecordSize - longestComment);
   const tail = await bytesOf(file, tailStart, file.size);
+  let fitting = null;
   for (let at = tail.length - endRecordSize; at >= 0; --at) {
-    if (readUint32(tail, at) === endRecordSignature && at + endRecordSize + readUint16(tail, at + 20) <= tail.length) {
-      return {
-        at: tailStart + at,
-        disk: readUint16(tail, at + 4),
-        tableDisk: readUint16(tail, at + 6),
-        count: readUint16(tail, at + 10),
-        tableSize: readUint32(tail, at + 12),
-        tableStart: readUint32(tail, at + 16),
-      };
-    }
+    if (readUint32(tail, at) !== endRecordSignature) continue;
+    const commentEnd = at + endRecordSize + readUint16(tail, at + 20);
+    if (commentEnd > tail.length) continue; // its comment would run past the file's end
+    if (commentEnd === tail.length) return endRecordAt(tail, at, tailStart);
+    fitting ??= at;
   }
-  throw new ZipError(damagedTable);
+  if (fitting === null) throw new ZipError(damagedTable);
+  return endRecordAt(tail, fitting, tailStart);
 }
 
-// Reads the table of contents of the ZIP archive `file` (a Blob): its
-// entries in archive order, each {name, flags, method, crc, compressedSize,
-// size, offset} as the table gives them, and where the entry's room in the
-// file ends: at the next entry's start, or the table's.
-export async function readArchive(file) {
-  const end = await readEndRecord(file);
-  if (end.disk !== 0 || end.tableDisk !== 0)
-    throw new ZipError('it is one part of an archive split into several files');
-  if (end.count === zip64Field16 || end.tableSize === zip64Field32 || end.tableStart === zip64Field32)
-    throw new ZipError('its table of contents is in ZIP64 form, which the page does not read');
-  if (end.tableStart + end.tableSize > end.at) throw new ZipError(damagedTable);
-  if (end.tableSize > tableLimit)
-    throw new ZipError(`its table of contents is larger than the page reads (${tableLimit >> 20} MiB)`);
-
-  const table = await bytesOf(file, end.tableStart, end.tableStart + end.tableSize);
-  const entries = [];
-  for (let at = 0, index = 0; index < end.count; ++index) {
-    if (at + centralHeaderSize > table.length || readUint32(table, at) !== centralHeaderSignature)
-      throw new ZipError(damagedTable);
-    const nameLength = readUint16(table, at + 28);
-    const next = at + centralHeaderSize + nameLength + readUint16(table, at + 30) + readUint16(table, at + 32);
-    if (next > table.length) throw new ZipError(damagedTable);
-    const flags = readUint16(table, at + 8);
-    entries.push({
+// The entry of the table of contents at `at` of `table`, or why it cannot
+// be read: the entry's number and the count of them name the place.
+function tableEntry(table, at, number, count) {
+  if (at + centralHeaderSize > table.length)
+    return { damage: `its table of contents ends before entry ${number} of the ${count} it says it holds` };
+  if (readUint32(table, at) !== centralHeaderSignature)
+    return { damage: `its table of contents is damaged at entry ${number}` };
+  const nameLength = readUint16(table, at + 28);
+  const next = at + centralHeaderSize + nameLength + readUint16(table, at + 30) + readUint16(table, at + 32);
+  if (next > table.length) return { damage: `entry ${number} of its table of contents runs past the table's end` };
+  const flags = readUint16(table, at + 8);
+  return {
+    next,
+    entry: {
       name: entryName(table.subarray(at + centralHeaderSize, at + centralHeaderSize + nameLength), flags),
       flags,
       method: readUint16(table, at + 10),
@@ -146,22 +147,52 @@ export async function readArchive(file) {
       compressedSize: readUint32(table, at + 20),
       size: readUint32(table, at + 24),
       offset: readUint32(table, at + 42),
-    });
-    at = next;
+    },
+  };
+}
+
+// Reads the table of contents of the ZIP archive `file` (a Blob): its
+// entries in archive order, each {name, flags, method, crc, compressedSize,
+// size, offset} as the table gives them, and where the entry's room in the
+// file ends (at the next entry's start, or the table's); and `damage`, why
+// the table cannot be read further, or null. A damaged table still gives
+// the entries before the damage, and one that runs into the end record the
+// entries that fit before it. What cannot be read at all fails with a
+// ZipError.
+export async function readArchive(file) {
+  const end = await readEndRecord(file);
+  if (end.disk !== 0 || end.tableDisk !== 0)
+    throw new ZipError('it is one part of an archive split into several files');
+  if (end.count === zip64Field16 || end.tableSize === zip64Field32 || end.tableStart === zip64Field32)
+    throw new ZipError('its table of contents is in ZIP64 form, which the page does not read');
+  const runsIntoEnd = end.tableStart + end.tableSize > end.at;
+  const tableEnd = runsIntoEnd ? end.at : end.tableStart + end.tableSize;
+  if (tableEnd - end.tableStart > tableLimit)
+    throw new ZipError(`its table of contents is larger than the page reads (${tableLimit >> 20} MiB)`);
+
+  const table = await bytesOf(file, end.tableStart, tableEnd);
+  const entries = [];
+  let damage = runsIntoEnd ? 'its table of contents runs into its end record' : null;
+  for (let at = 0, index = 0; index < end.count; ++index) {
+    const read = tableEntry(table, at, index + 1, end.count);
+    if (!read.entry) {
+      damage ??= read.damage;
+      break;
+    }
+    entries.push(read.entry);
+    at = read.next;
   }
 
   // Each entry may use the file up to the start of the next one; two
-  // entries that start at the same place share their data.
+  // entries that start at the same place share their data (and neither is
+  // read).
   const byOffset = [...entries].sort((a, b) => a.offset - b.offset);
-  let nextStart = end.tableStart;
-  for (let index = byOffset.length - 1; index >= 0; --index) {
-    const entry = byOffset[index];
+  byOffset.forEach((entry, index) => {
     const following = byOffset[index + 1];
-    if (following && following.offset !== entry.offset) nextStart = following.offset;
-    entry.roomEnd = nextStart;
+    entry.roomEnd = following ? following.offset : end.tableStart;
     entry.shared = following?.offset === entry.offset || byOffset[index - 1]?.offset === entry.offset;
-  }
-  return entries;
+  });
+  return { entries, damage };
 }
 
 // Inflates `blob` into exactly `size` bytes: null if the data is not

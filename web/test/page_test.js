@@ -15,7 +15,12 @@
 // the README's first matching row; a TZX also shows what tzx2tap said and
 // offers the TAP it wrote. ZIP archives made here (and with Debian's `zip`
 // where it is installed) must list each tape inside as if it were chosen
-// alone, and name each entry that cannot be opened with the reason. Every
+// alone, and name each entry that cannot be opened with the reason (a
+// damaged table of contents lists the tapes before the damage, then says
+// what it is). The page's own words, what it reads of a file, the copy,
+// the drop zone and what the keyboard and screen readers get are checked,
+// and, in a browser of its own, the page without its programs, without
+// service workers or storage, and with programs that fail to start. Every
 // request is watched: none may leave 127.0.0.1, and none may be made after
 // the page has loaded (the conversions run offline). Then the page is
 // reloaded offline, from its service worker, and lists a tape again; and a
@@ -683,10 +688,17 @@ function uint32(value) {
 
 // A ZIP archive of `entries` in order, each {name, bytes}, deflated when
 // `deflate` is set, with whatever fault an entry asks for written into its
-// headers: flags, method, crc, size, data (stored in place of its bytes),
-// sameAs (the index of an earlier entry whose data it claims as its own),
-// nameBytes (a name not in UTF-8).
-function zipArchive(entries) {
+// headers: flags, method, crc, size, compressedSize, data (stored in place
+// of its bytes), sameAs (the index of an earlier entry whose data it claims
+// as its own), offset (the table's offset of it) or offsetBy (that offset
+// moved by so much),
+// nameBytes (a name not in UTF-8), tableSignature and commentLength (its
+// table entry's); and with its fields: extra (its local header's extra
+// field), tableExtra and comment (its table entry's). The archive's own
+// fields, from `archive`: order (the entries' indices in table order),
+// comment, end (a function from the right fields of the end record to
+// those written), after (bytes after the end record and its comment).
+function zipArchive(entries, archive = {}) {
   const locals = [];
   const table = [];
   const offsets = [];
@@ -697,25 +709,33 @@ function zipArchive(entries) {
     const data = entry.data ? Buffer.from(entry.data) : entry.deflate ? zlib.deflateRawSync(bytes) : bytes;
     const flags = entry.flags ?? (entry.nameBytes ? 0 : 0x0800); // 0x0800: the name is UTF-8
     const method = entry.method ?? (entry.deflate ? 8 : 0);
+    const [extra, tableExtra, comment] = [entry.extra, entry.tableExtra, entry.comment].map((field) => Buffer.from(field ?? []));
     // From the version needed to the uncompressed size: the same in both
     // headers.
     const fields = Buffer.concat([uint16(20), uint16(flags), uint16(method), uint16(0), uint16(0x5A21),
-                                  uint32(entry.crc ?? crc32(bytes)), uint32(data.length),
+                                  uint32(entry.crc ?? crc32(bytes)), uint32(entry.compressedSize ?? data.length),
                                   uint32(entry.size ?? bytes.length)]);
     if (entry.sameAs === undefined) {
       offsets.push(offset);
-      const local = Buffer.concat([uint32(0x04034B50), fields, uint16(name.length), uint16(0), name, data]);
+      const local = Buffer.concat([uint32(0x04034B50), fields, uint16(name.length), uint16(extra.length), name, extra,
+                                   data]);
       locals.push(local);
       offset += local.length;
     } else {
       offsets.push(offsets[entry.sameAs]);
     }
-    table.push(Buffer.concat([uint32(0x02014B50), uint16(0x031E), fields, uint16(name.length), uint16(0), uint16(0),
-                              uint16(0), uint16(0), uint32(0), uint32(offsets[index]), name]));
+    table.push(Buffer.concat([uint32(entry.tableSignature ?? 0x02014B50), uint16(0x031E), fields, uint16(name.length),
+                              uint16(tableExtra.length), uint16(entry.commentLength ?? comment.length), uint16(0),
+                              uint16(0), uint32(0), uint32(entry.offset ?? offsets[index] + (entry.offsetBy ?? 0)), name, tableExtra,
+                              comment]));
   });
-  const tableBytes = Buffer.concat(table);
-  return Buffer.concat([...locals, tableBytes, uint32(0x06054B50), uint16(0), uint16(0), uint16(entries.length),
-                        uint16(entries.length), uint32(tableBytes.length), uint32(offset), uint16(0)]);
+  const tableBytes = Buffer.concat(archive.order ? archive.order.map((index) => table[index]) : table);
+  const comment = Buffer.from(archive.comment ?? []);
+  const right = { disk: 0, tableDisk: 0, count: entries.length, tableSize: tableBytes.length, tableStart: offset };
+  const end = archive.end ? archive.end(right) : right;
+  return Buffer.concat([...locals, tableBytes, uint32(0x06054B50), uint16(end.disk), uint16(end.tableDisk),
+                        uint16(end.count), uint16(end.count), uint32(end.tableSize), uint32(end.tableStart),
+                        uint16(comment.length), comment, Buffer.from(archive.after ?? [])]);
 }
 
 const entryShared = 'its data is shared with another entry, so the archive is damaged';
@@ -775,7 +795,7 @@ const zipCases = [
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
 ];
-for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries);
+for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries, zipCase);
 zipCases.push({
   name: 'cut.zip', bytes: zipCases[0].bytes.subarray(0, zipCases[0].bytes.length - 100), entries: [],
   message: 'This file starts as a ZIP archive, but cannot be read: its table of contents is damaged, or the file ' +
@@ -814,7 +834,7 @@ if (spawnSync('zip', ['-v']).status === 0) {
 // native tools.
 const zipFolder = path.join(workFolder, 'zips');
 fs.rmSync(zipFolder, { recursive: true, force: true });
-for (const zipCase of zipCases) {
+function writeArchive(zipCase) {
   zipCase.file = writeTape(zipFolder, zipCase.name, zipCase.bytes);
   zipCase.entries.forEach((entry, index) => {
     if (entry.shown !== 'tape') return;
@@ -823,10 +843,12 @@ for (const zipCase of zipCases) {
     expected.set(entry.file, nativeResult(entry.file));
   });
 }
+for (const zipCase of zipCases) writeArchive(zipCase);
 
-// The articles an archive shows, from the first of them on.
+// The articles an archive shows, from the first of them on: its entries
+// in table order, and then what damage stops its table (`damage`).
 async function checkArchive(articles, first, zipCase, full) {
-  const shown = zipCase.entries.filter((entry) => entry.shown);
+  const shown = (zipCase.order?.map((index) => zipCase.entries[index]) ?? zipCase.entries).filter((entry) => entry.shown);
   if (zipCase.message) {
     const article = articles.nth(first);
     await article.locator('.listing, .failure').first().waitFor();
@@ -847,7 +869,13 @@ async function checkArchive(articles, first, zipCase, full) {
     const message = (await article.locator('.message').allTextContents()).join(' / ');
     check(message === `Cannot open this entry: ${shown[i].shown}.`, `${heading}: not opened, and says why: ${message}`);
   }
-  return shown.length;
+  if (!zipCase.damage) return shown.length;
+  const article = articles.nth(first + shown.length);
+  check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: the damage is told under its name`);
+  const message = (await article.locator('.message').allTextContents()).join(' / ');
+  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes above are the ones it names before the ` +
+                    'damage.', `${zipCase.name}: says what damage stops its table of contents: ${message}`);
+  return shown.length + 1;
 }
 
 for (const zipCase of zipCases) {
@@ -867,6 +895,195 @@ for (const zipCase of zipCases) {
   check(await articles.count() === count + 2, 'an archive chosen among tapes lists its tapes in its place');
 }
 
+// ---- archives: their fields, and damage to their table of contents --------
+
+// Tapes that differ from each other, so that an entry read for another
+// shows.
+const numberedTape = (number) => program(nameOf(`tape ${number}`), line(number, [0xF5, ...ascii(`"${number}"`)]));
+const [tape1, tape2, tape3] = [1, 2, 3].map(numberedTape);
+
+// The extra fields Debian's zip writes where it is not given -X: the
+// file's times ("UT": 13 bytes in the local header, 9 in the table) and
+// its owner ("ux": 15 bytes).
+function unixExtra(local) {
+  const times = [3, ...littleEndian(0x5A000000, 4), ...(local ? littleEndian(0x5A000000, 4) : [])];
+  return [...littleEndian(0x5455, 2), ...littleEndian(times.length, 2), ...times,
+          ...littleEndian(0x7875, 2), ...littleEndian(11, 2), 1, 4, ...littleEndian(1000, 4), 4, ...littleEndian(1000, 4)];
+}
+
+// The end record of an empty archive, as a comment may hold it.
+const emptyEndRecord = [0x50, 0x4B, 0x05, 0x06, ...Array(18).fill(0)];
+const damaged = 'so the archive is damaged';
+const notDeflated = (method) => `it is compressed with ${method}; the page reads only stored and deflated entries`;
+const unreadable = (reason) => `This file starts as a ZIP archive, but cannot be read: ${reason}.`;
+
+// Tables of contents of the size given, from `entries` and empty files
+// whose comments make up the rest.
+function tableFilledTo(size, entries) {
+  const headers = entries.reduce((sum, entry) => sum + 46 + Buffer.byteLength(entry.name), 0);
+  const fillerHeader = 46 + 'filler 000.txt'.length;
+  const count = Math.ceil((size - headers) / (fillerHeader + 0xFFFF));
+  const comments = size - headers - count * fillerHeader;
+  return [...entries, ...Array.from({ length: count }, (_, index) => ({
+    name: `filler ${String(index).padStart(3, '0')}.txt`, bytes: [],
+    comment: Array(Math.floor(comments / count) + (index < comments % count ? 1 : 0)).fill(0x20),
+  }))];
+}
+const tableLimit = 16 << 20;
+
+const fieldCases = [
+  // Extra fields and comments: the table's own fields and lengths, the
+  // local header's, and the archive's comment.
+  { name: 'fields.zip', comment: ascii('Games for the Spectrum'), entries: [
+    { name: 'Games/extra.tap', bytes: tape1, deflate: true, extra: unixExtra(true), tableExtra: unixExtra(false),
+      shown: 'tape' },
+    { name: 'Games/commented.tzx', bytes: secondTzx, deflate: true, comment: ascii('the turbo one'), shown: 'tape' },
+    { name: 'Games/all three.tap', bytes: tape2, extra: unixExtra(true), tableExtra: unixExtra(false),
+      comment: ascii('stored, with both'), shown: 'tape' },
+    { name: 'notes.txt', bytes: ascii('notes'), comment: ascii('not a tape') },
+    { name: 'last.tap', bytes: tape3, deflate: true, shown: 'tape' },
+  ] },
+  // An end record's bytes in the comment are not the archive's.
+  { name: 'end-in-comment.zip', comment: [...ascii('copied: '), ...emptyEndRecord, ...ascii(' and more')], entries: [
+    { name: 'game.tap', bytes: tape1, deflate: true, shown: 'tape' },
+  ] },
+  // Padded after its end, as a transfer in blocks of 128 bytes leaves it.
+  { name: 'padded.zip', comment: ascii('padded'), after: Array(90).fill(0x1A), entries: [
+    { name: 'game.tap', bytes: tape2, deflate: true, shown: 'tape' },
+  ] },
+  // A part of a split archive: the last one (whose table may have started
+  // in the part before), which may start with an entry of its own.
+  ...[[1, 1], [1, 0]].map(([disk, tableDisk]) => ({
+    name: `split-${disk}-${tableDisk}.zip`, end: (fields) => ({ ...fields, disk, tableDisk }),
+    entries: [{ name: 'game.tap', bytes: tape1 }], message: unreadable('it is one part of an archive split into several files'),
+  })),
+  // ZIP64: more entries than the end record counts (its place and size
+  // are in ZIP64 form too where they do not fit, as Debian's zip -fz
+  // shows below).
+  { name: 'zip64.zip', end: (fields) => ({ ...fields, count: 0xFFFF }), entries: [{ name: 'game.tap', bytes: tape1 }],
+    message: unreadable('its table of contents is in ZIP64 form, which the page does not read') },
+  // A table that runs into the end record: the entries that fit before it
+  // are listed; one whose start is off lists none.
+  { name: 'into-end.zip', end: (fields) => ({ ...fields, tableSize: fields.tableSize + 10 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+  ], damage: 'its table of contents runs into its end record' },
+  { name: 'start-into-end.zip', end: (fields) => ({ ...fields, tableStart: fields.tableStart + 30 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true },
+  ], message: unreadable('its table of contents runs into its end record') },
+  // A table that holds fewer entries than it says, one whose entry is not
+  // where the one before it ends, and one whose last entry runs past its
+  // end: the entries before are listed.
+  { name: 'short-table.zip', end: (fields) => ({ ...fields, count: fields.count + 1 }), entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+  ], damage: 'its table of contents ends before entry 3 of the 3 it says it holds' },
+  { name: 'bad-signature.zip', entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'notes.txt', bytes: ascii('notes'), tableSignature: 0x02014B51 },
+    { name: 'three.tap', bytes: tape3 },
+  ], damage: 'its table of contents is damaged at entry 2' },
+  { name: 'past-table.zip', entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, commentLength: 300 },
+  ], damage: 'entry 2 of its table of contents runs past the table\'s end' },
+  { name: 'first-damaged.zip', entries: [{ name: 'one.tap', bytes: tape1, tableSignature: 0 }],
+    message: unreadable('its table of contents is damaged at entry 1') },
+  // A table of the most the page reads, and one byte more.
+  { name: 'large-table.zip', entries: tableFilledTo(tableLimit, [{ name: 'game.tap', bytes: tape1, shown: 'tape' }]) },
+  { name: 'too-large-table.zip', entries: tableFilledTo(tableLimit + 1, [{ name: 'game.tap', bytes: tape1 }]),
+    message: unreadable('its table of contents is larger than the page reads (16 MiB)') },
+  // Entries in another order in the table than in the file; entries whose
+  // data would run into the next one's in the file or into the table; and
+  // entries that are not where the table says.
+  { name: 'reordered.zip', order: [2, 0, 1], entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+    { name: 'three.tzx', bytes: secondTzx, deflate: true, shown: 'tape' },
+  ] },
+  { name: 'overlapping.zip', order: [1, 2, 0], entries: [
+    { name: 'one.tap', bytes: tape1, deflate: true, compressedSize: zlib.deflateRawSync(Buffer.from(tape1)).length + 12,
+      shown: `its data runs into the next entry, ${damaged}` },
+    { name: 'two.tap', bytes: tape2, shown: 'tape' },
+    { name: 'three.tap', bytes: tape3, compressedSize: tape3.length + 4, shown: `its data runs into the next entry, ${damaged}` },
+  ] },
+  { name: 'misplaced.zip', entries: [
+    { name: 'one.tap', bytes: tape1, offsetBy: 1, shown: `it is not where the table of contents says, ${damaged}` },
+    { name: 'two.tap', bytes: tape2, offset: 1 << 30, shown: `it is not where the table of contents says, ${damaged}` },
+    { name: 'three.tap', bytes: tape3, deflate: true, shown: 'tape' },
+  ] },
+  // Data that inflates, or is stored, as fewer bytes than the header says
+  // (or more): damaged data, not a failed CRC-32.
+  { name: 'short-data.zip', entries: [
+    { name: 'inflates-short.tap', bytes: tape1, deflate: true, size: tape1.length + 1, shown: 'its compressed data is damaged' },
+    { name: 'stored-short.tap', bytes: tape2, size: tape2.length + 1, shown: 'its compressed data is damaged' },
+    { name: 'stored-long.tap', bytes: tape3, size: tape3.length - 1, shown: 'its compressed data is damaged' },
+  ] },
+  // The methods an archiver may have used, by their names; the fields of
+  // ZIP64 form an entry may have.
+  { name: 'methods.zip', entries: [
+    ...[[1, 'Shrink'], [6, 'Implode'], [9, 'Deflate64'], [14, 'LZMA'], [93, 'Zstandard'], [95, 'XZ'], [98, 'PPMd']]
+      .map(([method, name]) => ({ name: `${name}.tap`, bytes: tape1, data: [1, 2, 3], method,
+                                   shown: notDeflated(`${name} (method ${method})`) })),
+    { name: 'AES.tap', bytes: tape1, data: [1, 2, 3], method: 99, shown: notDeflated('method 99') },
+    { name: 'zip64-size.tap', bytes: tape1, compressedSize: 0xFFFFFFFF,
+      shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
+    { name: 'zip64-place.tap', bytes: tape2, offset: 0xFFFFFFFF,
+      shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
+  ] },
+  // Names in code page 437 from its first letter to its last; a name
+  // marked UTF-8 that is not, as UTF-8 all the same; an encrypted entry's.
+  { name: 'names.zip', entries: [
+    { name: 'Ça va.tap', nameBytes: [0x80, ...ascii('a va.tap')], bytes: tape1, shown: 'tape' },
+    { name: 'caf\u00E9\u00A0.tap', nameBytes: [...ascii('caf'), 0x82, 0xFF, ...ascii('.tap')], bytes: tape2,
+      shown: 'tape' },
+    { name: 'bad\uFFFD.tap', nameBytes: [...ascii('bad'), 0xE9, ...ascii('.tap')], flags: 0x0800, bytes: tape3,
+      shown: 'tape' },
+    { name: 'geheim\u00E4.tap', nameBytes: [...ascii('geheim'), 0x84, ...ascii('.tap')], flags: 1, bytes: tape1,
+      data: Array(40).fill(0x5C), shown: entryEncrypted },
+  ] },
+];
+for (const zipCase of fieldCases) zipCase.bytes = zipArchive(zipCase.entries, zipCase);
+{
+  // Cut inside its comment: its end record's comment runs past the end.
+  const commented = fieldCases[0].bytes;
+  fieldCases.push({ name: 'cut-comment.zip', bytes: commented.subarray(0, commented.length - 5), entries: [],
+                    message: unreadable('its table of contents is damaged, or the file is cut short') });
+}
+// And Debian's zip without -X, with a comment for each entry and the
+// archive (its extra fields: 28 bytes in a local header, 24 in the table),
+// and in ZIP64 form (-fz).
+if (spawnSync('zip', ['-v']).status === 0) {
+  const tree = path.join(workFolder, 'zip-fields');
+  fs.rmSync(tree, { recursive: true, force: true });
+  const files = [
+    { name: 'Games/Standard.tzx', bytes: madeBytes('standard.tzx'), shown: 'tape' },
+    { name: 'Games/notes.txt', bytes: ascii('Made with Debian\'s zip, with comments.\n') },
+    { name: 'Games/several.tap', bytes: severalPrograms, shown: 'tape' },
+  ];
+  for (const file of files) writeTape(tree, file.name, file.bytes);
+  for (const [name, options, message] of [
+    ['debian-fields.zip', ['-c', '-z'], undefined],
+    ['debian-zip64.zip', ['-fz'], unreadable('its table of contents is in ZIP64 form, which the page does not read')],
+  ]) {
+    const archive = path.resolve(workFolder, name);
+    fs.rmSync(archive, { force: true });
+    const zipped = spawnSync('zip', ['-q', '-D', ...options, archive, ...files.map((file) => file.name)],
+                             { cwd: tree, input: 'the turbo one\nnot a tape\nthe several\nGames for the Spectrum\n' });
+    check(zipped.status === 0, `zip makes ${name}: ${zipped.stderr}`);
+    fieldCases.push({ name, bytes: fs.readFileSync(archive), entries: message ? [] : files, message });
+  }
+}
+
+for (const zipCase of fieldCases) {
+  writeArchive(zipCase);
+  await page.setInputFiles('#tape-input', zipCase.file);
+  const articles = page.locator('#results article');
+  const count = await checkArchive(articles, 0, zipCase, false);
+  check(await articles.count() === count, `${zipCase.name}: ${count} tapes or messages shown`);
+}
+zipCases.push(...fieldCases);
+
 // ---- a tape larger than the page reads ------------------------------------
 
 for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', program(nameOf('huge'), printLine)]]) {
@@ -876,6 +1093,406 @@ for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', pr
   const message = await page.locator('#results article .message').textContent();
   check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.',
         `${name} of over 16 MiB is not read, and the page says so: ${message}`);
+}
+
+// ---- what the page reads of a file -----------------------------------------
+
+// The parts of files that the page reads from here on, each as [start,
+// end] in its file: every Blob's bytes read whole, as a stream or as
+// text, with where a slice of another starts.
+async function recordReads() {
+  await page.evaluate(() => {
+    const { slice, arrayBuffer, stream, text } = Blob.prototype;
+    const starts = new WeakMap();
+    window.partsRead = [];
+    window.stopRecordingReads = () => Object.assign(Blob.prototype, { slice, arrayBuffer, stream, text });
+    Blob.prototype.slice = function sliced(start = 0, end = this.size) {
+      const part = slice.call(this, start, end);
+      starts.set(part, (starts.get(this) ?? 0) + Math.min(start, this.size));
+      return part;
+    };
+    for (const [name, read] of Object.entries({ arrayBuffer, stream, text })) {
+      Blob.prototype[name] = function recorded(...args) {
+        const start = starts.get(this) ?? 0;
+        window.partsRead.push([start, start + this.size]);
+        return read.apply(this, args);
+      };
+    }
+  });
+}
+async function recordedReads() {
+  return page.evaluate(() => {
+    window.stopRecordingReads();
+    return window.partsRead;
+  });
+}
+
+{
+  // A tape of the most the page reads is read whole, once its first four
+  // bytes have told that it is no archive; one byte more and only those
+  // four are read. An archive's entry of the most is read too.
+  const start = Buffer.from(program(nameOf('limit'), printLine));
+  const largestRead = Buffer.concat([start, Buffer.alloc((16 << 20) - start.length, 0x41)]);
+  const atLimit = writeTape(madeFolder, 'at-limit.tap', largestRead);
+  const overLimit = writeTape(madeFolder, 'over-limit.tap', Buffer.concat([largestRead, Buffer.from([0x41])]));
+  expected.set(atLimit, nativeResult(atLimit));
+  await recordReads();
+  await page.setInputFiles('#tape-input', atLimit);
+  await checkArticle(page.locator('#results article').first(), atLimit, false);
+  let reads = await recordedReads();
+  check(JSON.stringify(reads) === JSON.stringify([[0, 4], [0, 16 << 20]]),
+        `a tape of 16 MiB is read whole, after its first four bytes: ${JSON.stringify(reads)}`);
+  await recordReads();
+  await page.setInputFiles('#tape-input', overLimit);
+  const message = await page.locator('#results article .message').textContent();
+  reads = await recordedReads();
+  check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.' &&
+        JSON.stringify(reads) === JSON.stringify([[0, 4]]),
+        `a file of 16 MiB and one byte is not read beyond its first four bytes: ${JSON.stringify(reads)}, ${message}`);
+  const archive = { name: 'limit.zip', entries: [{ name: 'at-limit.tap', bytes: largestRead, deflate: true, shown: 'tape' }] };
+  archive.bytes = zipArchive(archive.entries);
+  writeArchive(archive);
+  await page.setInputFiles('#tape-input', archive.file);
+  await checkArchive(page.locator('#results article'), 0, archive, false);
+  zipCases.push(archive);
+}
+
+// ---- the page's own words ---------------------------------------------------
+
+{
+  // The summaries of a tape's listings and of each listing: its lines (the
+  // last one ended or not) and its bytes; tapelist's status in words.
+  for (const [name, lines, status] of [
+    ['several.tap', [6, 7], 'tapelist listed this tape with exit status 6: what the lines above name was left out; ' +
+                            'every other program is listed.'],
+    ['cut-short.tap', [7], 'tapelist listed this tape with exit status 13: the tape is cut short; every program ' +
+                           'before the cut is listed, and a program cut inside its data as far as it goes.'],
+    ['unended.tap', [6, 6], null],
+  ]) {
+    await page.setInputFiles('#tape-input', madeTape(name));
+    const article = page.locator('#results article').first();
+    await article.locator('.listing').first().waitFor();
+    const output = latin1(expected.get(madeTape(name)).tapelist.output);
+    const starts = [0];
+    for (let at = output.indexOf(`\n${preambleStart}`); at >= 0; at = output.indexOf(`\n${preambleStart}`, at + 1))
+      starts.push(at + 1);
+    const sizes = starts.map((start, i) => (starts[i + 1] ?? output.length) - start);
+    const want = [`${lines.length} ${lines.length === 1 ? 'program' : 'programs'}, ${output.length} bytes`,
+                  ...lines.map((count, i) => `${count} lines, ${sizes[i]} bytes`)];
+    const summaries = await article.locator('.summary').allTextContents();
+    check(JSON.stringify(summaries) === JSON.stringify(want), `${name}: the summaries are ${want.join(' / ')}: ${summaries.join(' / ')}`);
+    const told = await article.locator('.tapelist-status').allTextContents();
+    check(JSON.stringify(told) === JSON.stringify(status ? [status] : []), `${name}: tapelist's status is told in full: ${told}`);
+  }
+
+  // A heading names the program in full, ten bytes of quotes and line
+  // ends included (but for the spaces that pad it, as the listing does).
+  for (const [name, nameBytes] of [['name-bytes.tap', madeBytes('name-bytes.tap').slice(4, 14)],
+                                   ['quoted-name.tap', ascii('ab"\n;\n"xy"')]]) {
+    const tape = name === 'name-bytes.tap' ? madeTape(name) : writeTape(madeFolder, name, program(nameBytes, printLine));
+    await page.setInputFiles('#tape-input', tape);
+    const shown = await page.locator('#results .program-name').first().textContent();
+    const want = `${name}: program 1 of 1, "${latin1(nameBytes).trimEnd()}"`;
+    check(shown === want, `${name}: the heading names the program in full: ${JSON.stringify(shown)}`);
+  }
+
+  // tzx2tap's status in full, and the size of the TAP it wrote.
+  const kept = 'tzx2tap turned this TZX file into a TAP file with exit status';
+  for (const [name, status, tap] of [
+    ['standard.tzx', `${kept} 0: every data block was kept.`, 'standard'],
+    ['left-out.tzx', `${kept} 6: the blocks named above were left out, since they hold sound or data that a TAP file ` +
+                     'has no form for; every other data block was kept.', 'left-out'],
+    ['cut.tzx', `${kept} 13: the TZX file is cut short; every data block before the cut was kept.`, 'cut'],
+    ['no-data.tzx', `${kept} 0: every data block was kept.`, null],
+  ]) {
+    await page.setInputFiles('#tape-input', madeTape(name));
+    const conversion = page.locator('#results article .conversion');
+    await page.locator('#results article').first().locator('.listing, .failure').first().waitFor();
+    const told = await conversion.locator('.tzx-status').textContent();
+    check(told === status, `${name}: tzx2tap's status is told in full: ${told}`);
+    const summary = await conversion.locator('.tap-summary').textContent();
+    const wantSummary = tap ? `The TAP file it wrote: ${expected.get(madeTape(name)).tzx.tap.length} bytes. Download ${tap}.tap`
+                            : 'The TAP file it wrote is empty: no block of this TZX file holds data that a TAP file can carry.';
+    check(summary === wantSummary, `${name}: the TAP is told of as ${wantSummary}: ${summary}`);
+  }
+}
+
+// ---- the copy, without access to the clipboard --------------------------------
+
+{
+  // Where the page may not write to the clipboard, the copy selects the
+  // listing and copies it the old way, and leaves nothing selected; where
+  // that fails too, it says how to copy by hand.
+  const tape = madeTape('several.tap');
+  await page.setInputFiles('#tape-input', tape);
+  const article = page.locator('#results article').first();
+  await article.locator('.listing').first().waitFor();
+  await page.evaluate(async () => {
+    await navigator.clipboard.writeText('nothing copied yet');
+    Object.defineProperty(navigator.clipboard, 'writeText', {
+      configurable: true, value: () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError')),
+    });
+  });
+  const second = article.locator('.listing-part').nth(1);
+  await second.locator('button.copy').click();
+  await second.locator('.copy-state', { hasText: /./ }).waitFor();
+  const state = await second.locator('.copy-state').textContent();
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const listing = await second.locator('pre.listing:not(.spectrum)').textContent();
+  // (A selection's text, as the browser copies it, has no line end after
+  // its last line.)
+  check(state === 'Copied.' && copied.replaceAll('\r\n', '\n') === listing.replace(/\n$/, ''),
+        `without clipboard access, the copy still copies the listing: ${state} ${JSON.stringify(copied.slice(-40))}`);
+  check(await page.evaluate(() => getSelection().toString()) === '', 'the copy leaves nothing selected');
+  await page.evaluate(() => Object.defineProperty(document, 'execCommand', { configurable: true, value: () => false }));
+  const first = article.locator('.listing-part').first();
+  await first.locator('button.copy').click();
+  await first.locator('.copy-state', { hasText: /./ }).waitFor();
+  const failed = await first.locator('.copy-state').textContent();
+  check(failed === 'Could not copy: select the listing and copy it by hand.', `a copy that fails says so: ${failed}`);
+  await page.evaluate(() => {
+    delete navigator.clipboard.writeText;
+    delete document.execCommand;
+  });
+}
+
+// ---- the drop zone --------------------------------------------------------
+
+{
+  const results = page.locator('#results');
+  const dropZone = page.locator('#drop-zone');
+  const box = await dropZone.boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + 10];
+  // Drags as the browser gets them from the system, through Chromium's
+  // own input: a drop the page does not take would open the file in its
+  // place.
+  const cdp = await context.newCDPSession(page);
+  async function drag(data) {
+    for (const type of ['dragEnter', 'dragOver']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
+    const shown = await page.locator('#drop-zone.dragging').count() === 1;
+    await cdp.send('Input.dispatchDragEvent', { type: 'drop', x, y, data });
+    return shown;
+  }
+  const tape = madeTape('standard.tzx');
+  check(await drag({ items: [], files: [path.resolve(tape)], dragOperationsMask: 1 }), 'a drag of files shows on the zone');
+  await checkArticle(page.locator('#results article').first(), tape, false);
+  check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after the drop');
+  check(page.url() === `${origin}/`, `the page stays after a drop: ${page.url()}`);
+  const before = await results.innerHTML();
+  check(await drag({ items: [{ mimeType: 'text/plain', data: 'a line of text' }, { mimeType: 'text/uri-list', data: `${origin}/` }],
+                     dragOperationsMask: 1 }), 'a drag of text shows on the zone too');
+  await page.waitForTimeout(300);
+  check(await results.innerHTML() === before && page.url() === `${origin}/`,
+        'text or a link dropped leaves the listings as they are');
+  check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after text is dropped');
+  await cdp.detach();
+
+  // A drag that moves from one element of the page to another still
+  // shows; one that leaves the window does not.
+  const leave = (into) => page.evaluate((selector) => {
+    document.body.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() }));
+    document.body.dispatchEvent(new DragEvent('dragleave', {
+      bubbles: true, relatedTarget: selector ? document.querySelector(selector) : null,
+    }));
+    return document.getElementById('drop-zone').classList.contains('dragging');
+  }, into);
+  check(await leave('#drop-title'), 'a drag moving inside the page still shows on the zone');
+  check(!(await leave(null)), 'a drag that leaves the window no longer shows on the zone');
+
+  // A click on the zone opens the file chooser, once also where it is
+  // the input's own label; another key than Enter or space does not.
+  let choosers = 0;
+  const counted = () => { ++choosers; };
+  page.on('filechooser', counted);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#drop-title')]);
+  check(chooser.isMultiple(), 'a click on the zone opens the file chooser');
+  for (const [press, what] of [[() => page.click('label[for="tape-input"]'), 'a click on the label'],
+                               [() => page.click('#drop-hint'), 'a click on the zone']]) {
+    choosers = 0;
+    await press();
+    await page.waitForTimeout(300);
+    check(choosers === 1, `${what} opens the chooser once: ${choosers}`);
+  }
+  choosers = 0;
+  await page.focus('#drop-zone');
+  await page.keyboard.press('a');
+  await page.waitForTimeout(300);
+  check(choosers === 0, `a letter typed on the zone opens no chooser: ${choosers}`);
+  page.off('filechooser', counted);
+}
+
+// ---- for the keyboard and for screen readers ----------------------------------
+
+{
+  // The results are busy while the tapes are listed, and then not; from
+  // the file input, Tab goes through a tape's buttons and listings in
+  // order; each listing, as text and as the Spectrum's view, is named.
+  await page.evaluate(() => {
+    window.busyStates = [];
+    window.busyObserver = new MutationObserver((changes) => {
+      for (const change of changes) window.busyStates.push(change.target.getAttribute('aria-busy'));
+    });
+    window.busyObserver.observe(document.getElementById('results'), { attributes: true, attributeFilter: ['aria-busy'] });
+  });
+  await page.setInputFiles('#tape-input', [madeTape('several.tap'), madeTape('code-block.tap')]);
+  await page.locator('#results article').nth(1).locator('.failure').waitFor();
+  await page.waitForFunction(() => window.busyStates.length === 2);
+  const busy = await page.evaluate(() => {
+    window.busyObserver.disconnect();
+    return window.busyStates;
+  });
+  check(JSON.stringify(busy) === '["true","false"]', `the results are busy while listed, and then not: ${busy}`);
+  const names = ['Listing of several.tap: program 1 of 2, "loader"', 'Listing of several.tap: program 2 of 2, "game"'];
+  const order = [];
+  await page.focus('#tape-input');
+  for (let step = 0; step < 5; ++step) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => {
+      const focused = document.activeElement;
+      return focused.getAttribute('aria-label') ?? focused.textContent;
+    }));
+  }
+  const wantOrder = ['Download several.bas', 'Copy', names[0], 'Copy', names[1]];
+  check(JSON.stringify(order) === JSON.stringify(wantOrder), `Tab goes through the listings in order: ${order.join(' / ')}`);
+  const labels = await page.locator('#results article').first().locator('pre').evaluateAll((pres) =>
+    pres.map((pre) => pre.getAttribute('aria-label')));
+  check(JSON.stringify(labels) === JSON.stringify([names[0], names[0], names[1], names[1]]),
+        `each listing and its view is named for its program: ${labels.join(' / ')}`);
+  const states = await page.locator('#results .copy-state').evaluateAll((found) => found.map((state) => state.getAttribute('role')));
+  check(states.length === 2 && states.every((role) => role === 'status'), 'what a copy did is told as a status');
+}
+{
+  // The Spectrum's view is drawn once it is asked for, once: each mark in
+  // it is an image labelled with what it stands for, and only what has a
+  // title says so.
+  await page.setInputFiles('#tape-input', madeTape('every-text-byte.tap'));
+  const view = page.locator('#results pre.spectrum');
+  await page.locator('#results pre.listing').first().waitFor();
+  check(await view.isHidden() && await view.evaluate((pre) => pre.childNodes.length) === 0,
+        'the view is neither shown nor drawn while the text is shown');
+  const viewSwitch = page.locator('#spectrum-view');
+  await viewSwitch.check();
+  await view.locator('span').first().waitFor();
+  const drawn = await view.innerHTML();
+  const marks = await view.locator('[data-mark]').evaluateAll((found) => found.map((mark) =>
+    [mark.getAttribute('role'), mark.getAttribute('aria-label'), mark.title, mark.dataset.mark]));
+  check(marks.length > 0 && marks.every(([role, label, title, mark]) => role === 'img' && label === mark && title === mark),
+        `each mark of the view is an image labelled with what it stands for (${marks.length})`);
+  const titles = await view.locator('span[title]').evaluateAll((found) => found.map((span) => span.title));
+  check(titles.every((title) => title !== '' && title !== 'undefined'), 'only what has a title has one');
+  await viewSwitch.uncheck();
+  await viewSwitch.check();
+  check(await view.innerHTML() === drawn, 'the view is drawn once, however often it is shown');
+  await viewSwitch.uncheck();
+}
+
+// ---- the page where it cannot load its programs, or run them ------------------
+
+{
+  // Loaded in a browser of its own, its files answered from the build by
+  // the test (none reaches the server), with programs.wasm missing or
+  // broken; in one without service workers; and with WebAssembly failing
+  // to start a program. What the page says of each, and no tape left
+  // waiting.
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
+                                          chromiumSandbox: process.getuid?.() !== 0, args: ['--disable-gpu'] });
+  async function openPage({ wasm, serviceWorkers = 'block', before } = {}) {
+    const opened = await browser.newContext({ serviceWorkers });
+    await opened.route('**/*', (route) => {
+      const url = new URL(route.request().url());
+      if (url.origin !== origin) return route.abort('blockedbyclient');
+      const file = path.join(webFolder, url.pathname === '/' ? 'index.html' : url.pathname);
+      if (url.pathname === '/programs.wasm' && wasm) return route.fulfill(wasm);
+      return fs.existsSync(file) ? route.fulfill({ path: file }) : route.fulfill({ status: 404 });
+    });
+    if (before) await opened.addInitScript(before);
+    const opening = await opened.newPage();
+    await opening.goto(`${origin}/`);
+    return opening;
+  }
+  // Whether `locator` shows within a few seconds: a tape left waiting
+  // fails at once, not at the end of the test's own wait.
+  const shows = (locator) => locator.waitFor({ timeout: 10000 }).then(() => true, () => false);
+  // What the first article says once the results are no longer busy.
+  async function listedOrFailed(opened, file) {
+    await opened.setInputFiles('#tape-input', file);
+    const article = opened.locator('#results article').first();
+    if (!await shows(article.locator('.listing, .failure').first()) ||
+        !await shows(opened.locator('#results[aria-busy="false"]'))) return 'nothing: still waiting';
+    return (await article.locator('.message').allTextContents()).join(' / ') || 'listed';
+  }
+
+  const tape = madeTape('several.tap');
+  for (const [wasm, reason] of [
+    [{ status: 404 }, 'programs.wasm: 404 Not Found'],
+    [{ status: 200, contentType: 'application/wasm', body: Buffer.from('no WebAssembly') },
+     'WebAssembly.compile(): expected magic word 00 61 73 6d, found 6e 6f 20 57 @+0'],
+  ]) {
+    const opened = await openPage({ wasm });
+    const stateShown = await shows(opened.locator('#program-state', { hasText: 'could not' }));
+    const state = await opened.locator('#program-state').textContent();
+    check(stateShown && state === `The programs could not be loaded: ${reason}`, `${wasm.status}: the page says why: ${state}`);
+    const shown = await listedOrFailed(opened, tape);
+    check(shown === `Could not list this file: ${reason}`, `${wasm.status}: a tape chosen then says why: ${shown}`);
+    await opened.context().close();
+  }
+
+  // No service workers: ready, and not said to be kept.
+  const ready = 'Ready: from here on the page needs no network.';
+  for (const [what, options] of [['blocked', {}], ['absent', { serviceWorkers: 'allow', before: () => {
+    delete Navigator.prototype.serviceWorker;
+  } }]]) {
+    const opened = await openPage(options);
+    await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+    const shown = await listedOrFailed(opened, tape);
+    const state = await opened.locator('#program-state').textContent();
+    check(shown === 'listed' && state === ready,
+          `service workers ${what}: the page lists (${shown}) and says it needs no network, not that it is kept: ${state}`);
+    await opened.context().close();
+  }
+
+  // Storage refused: the switch starts off and still acts.
+  {
+    const opened = await openPage({ before: () => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('Access is denied', 'SecurityError'); } });
+    } });
+    await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+    const listed = await listedOrFailed(opened, tape);
+    const startsOff = !(await opened.locator('#spectrum-view').isChecked());
+    await opened.locator('#spectrum-view').check();
+    const viewShown = await shows(opened.locator('#results pre.spectrum span').first());
+    check(listed === 'listed' && startsOff && viewShown, `without storage, the switch starts off (${startsOff}) and shows the view (${viewShown})`);
+    await opened.context().close();
+  }
+
+  // WebAssembly that fails to instantiate a program, or to start it: the
+  // tape, and a tape in an archive, says why.
+  const opened = await openPage();
+  await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+  for (const [failure, reason] of [
+    [() => {
+      WebAssembly.instantiate = () => Promise.reject(new RangeError('Out of memory: Cannot allocate Wasm memory'));
+    }, 'Out of memory: Cannot allocate Wasm memory'],
+    [() => {
+      const { instantiate } = WebAssembly;
+      WebAssembly.instantiate = async (...args) => {
+        const { exports } = await instantiate(...args);
+        const trapping = () => { throw new WebAssembly.RuntimeError('unreachable'); };
+        return { exports: Object.fromEntries(Object.entries(exports).map(([name, value]) =>
+          [name, typeof value === 'function' ? trapping : value])) };
+      };
+    }, 'unreachable'],
+  ]) {
+    await opened.evaluate(() => { window.workingInstantiate ??= WebAssembly.instantiate; });
+    await opened.evaluate(failure);
+    const shown = await listedOrFailed(opened, tape);
+    check(shown === `Could not list this file: ${reason}`, `a program that fails to start: ${shown}`);
+    const inArchive = await listedOrFailed(opened, zipCases[0].file);
+    check(inArchive === `Could not list this tape: ${reason}`, `a program that fails to start, for an archive's tape: ${inArchive}`);
+    await opened.evaluate(() => { WebAssembly.instantiate = window.workingInstantiate; });
+    check(await listedOrFailed(opened, tape) === 'listed', 'the next tape lists again');
+  }
+  await browser.close();
 }
 
 // ---- the Spectrum's view -------------------------------------------------
