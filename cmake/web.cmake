@@ -118,12 +118,13 @@ add_custom_command(
   COMMENT "Taking the format errors' explanations from README.md"
   VERBATIM)
 
-# The icons the manifest names, drawn by a script of the page.
+# The icons the manifest names, drawn by a script of the page (an ES
+# module, as web/package.json tells Node.js, like zip.js, which it imports).
 set(web_icons ${web_dir}/icon.svg ${web_dir}/icon-192.png ${web_dir}/icon-512.png)
 add_custom_command(
   OUTPUT ${web_icons}
   COMMAND ${web_node} ${web_source_dir}/make_icons.mjs ${web_dir}
-  DEPENDS ${web_source_dir}/make_icons.mjs ${web_source_dir}/zip.js
+  DEPENDS ${web_source_dir}/make_icons.mjs ${web_source_dir}/zip.js ${web_source_dir}/package.json
   COMMENT "Drawing the page's icons"
   VERBATIM)
 
