@@ -52,9 +52,9 @@ function readUint32(bytes, at) {
   return (readUint16(bytes, at) | (readUint16(bytes, at + 2) << 16)) >>> 0;
 }
 
-// A local file header, or the end record of an empty archive.
+// A local file header, or the end record of an empty archive. (A file of
+// fewer than four bytes reads as zeros past its end, which neither is.)
 export function isZip(bytes) {
-  if (bytes.length < 4) return false;
   const signature = readUint32(bytes, 0);
   return signature === localHeaderSignature || signature === endRecordSignature;
 }
@@ -166,7 +166,7 @@ export async function readArchive(file) {
   if (end.count === zip64Field16 || end.tableSize === zip64Field32 || end.tableStart === zip64Field32)
     throw new ZipError('its table of contents is in ZIP64 form, which the page does not read');
   const runsIntoEnd = end.tableStart + end.tableSize > end.at;
-  const tableEnd = runsIntoEnd ? end.at : end.tableStart + end.tableSize;
+  const tableEnd = Math.min(end.tableStart + end.tableSize, end.at);
   if (tableEnd - end.tableStart > tableLimit)
     throw new ZipError(`its table of contents is larger than the page reads (${tableLimit >> 20} MiB)`);
 

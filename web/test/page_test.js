@@ -942,6 +942,11 @@ const fieldCases = [
       comment: ascii('stored, with both'), shown: 'tape' },
     { name: 'notes.txt', bytes: ascii('notes'), comment: ascii('not a tape') },
     { name: 'last.tap', bytes: tape3, deflate: true, shown: 'tape' },
+    { name: '', bytes: ascii('an entry of no name, last in the table') },
+  ] },
+  // The longest comment there can be.
+  { name: 'longest-comment.zip', comment: Array(0xFFFF).fill(0x2E), entries: [
+    { name: 'game.tap', bytes: tape3, deflate: true, shown: 'tape' },
   ] },
   // An end record's bytes in the comment are not the archive's.
   { name: 'end-in-comment.zip', comment: [...ascii('copied: '), ...emptyEndRecord, ...ascii(' and more')], entries: [
@@ -963,8 +968,9 @@ const fieldCases = [
   { name: 'zip64.zip', end: (fields) => ({ ...fields, count: 0xFFFF }), entries: [{ name: 'game.tap', bytes: tape1 }],
     message: unreadable('its table of contents is in ZIP64 form, which the page does not read') },
   // A table that runs into the end record: the entries that fit before it
-  // are listed; one whose start is off lists none.
-  { name: 'into-end.zip', end: (fields) => ({ ...fields, tableSize: fields.tableSize + 10 }), entries: [
+  // are listed, however large the table says it is; one whose start is off
+  // lists none.
+  { name: 'into-end.zip', end: (fields) => ({ ...fields, tableSize: 0x7FFFFFFF }), entries: [
     { name: 'one.tap', bytes: tape1, deflate: true, shown: 'tape' },
     { name: 'two.tap', bytes: tape2, shown: 'tape' },
   ], damage: 'its table of contents runs into its end record' },
@@ -1267,23 +1273,31 @@ async function recordedReads() {
   // own input: a drop the page does not take would open the file in its
   // place.
   const cdp = await context.newCDPSession(page);
+  await page.evaluate(() => {
+    window.sameDocument = true;
+    window.dropEffects = [];
+    document.addEventListener('drop', (event) => window.dropEffects.push(event.dataTransfer.dropEffect), true);
+  });
   async function drag(data) {
     for (const type of ['dragEnter', 'dragOver']) await cdp.send('Input.dispatchDragEvent', { type, x, y, data });
     const shown = await page.locator('#drop-zone.dragging').count() === 1;
     await cdp.send('Input.dispatchDragEvent', { type: 'drop', x, y, data });
     return shown;
   }
+  // Files that the system would let it copy or move (as a file manager
+  // does), copied.
   const tape = madeTape('standard.tzx');
-  check(await drag({ items: [], files: [path.resolve(tape)], dragOperationsMask: 1 }), 'a drag of files shows on the zone');
+  const copyOrMove = 1 | 16;
+  check(await drag({ items: [], files: [path.resolve(tape)], dragOperationsMask: copyOrMove }), 'a drag of files shows on the zone');
   await checkArticle(page.locator('#results article').first(), tape, false);
   check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after the drop');
-  check(page.url() === `${origin}/`, `the page stays after a drop: ${page.url()}`);
+  const effects = await page.evaluate(() => window.dropEffects);
+  check(JSON.stringify(effects) === '["copy"]', `the files dropped are copied, not moved: ${effects}`);
   const before = await results.innerHTML();
   check(await drag({ items: [{ mimeType: 'text/plain', data: 'a line of text' }, { mimeType: 'text/uri-list', data: `${origin}/` }],
-                     dragOperationsMask: 1 }), 'a drag of text shows on the zone too');
+                     dragOperationsMask: copyOrMove }), 'a drag of text shows on the zone too');
   await page.waitForTimeout(300);
-  check(await results.innerHTML() === before && page.url() === `${origin}/`,
-        'text or a link dropped leaves the listings as they are');
+  check(await results.innerHTML() === before, 'text or a link dropped leaves the listings as they are');
   check(await page.locator('#drop-zone.dragging').count() === 0, 'the zone no longer shows a drag after text is dropped');
   await cdp.detach();
 
@@ -1304,8 +1318,9 @@ async function recordedReads() {
   let choosers = 0;
   const counted = () => { ++choosers; };
   page.on('filechooser', counted);
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#drop-title')]);
-  check(chooser.isMultiple(), 'a click on the zone opens the file chooser');
+  const chooser = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }), page.click('#drop-title')])
+    .then(([opened]) => opened, () => null);
+  check(chooser?.isMultiple(), 'a click on the zone opens the file chooser');
   for (const [press, what] of [[() => page.click('label[for="tape-input"]'), 'a click on the label'],
                                [() => page.click('#drop-hint'), 'a click on the zone']]) {
     choosers = 0;
@@ -1319,6 +1334,20 @@ async function recordedReads() {
   await page.waitForTimeout(300);
   check(choosers === 0, `a letter typed on the zone opens no chooser: ${choosers}`);
   page.off('filechooser', counted);
+
+  // Space on the zone opens the chooser, and does not scroll the page.
+  await page.evaluate(() => {
+    document.body.style.minHeight = '300vh';
+    window.scrollTo(0, 0);
+  });
+  await page.focus('#drop-zone');
+  const opened = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }), page.keyboard.press(' ')])
+    .then(() => true, () => false);
+  await page.waitForTimeout(500); // a scroll by the keyboard is animated
+  const scrolled = await page.evaluate(() => window.scrollY);
+  check(opened && scrolled === 0, `space on the zone opens the chooser (${opened}) and does not scroll the page (${scrolled})`);
+  await page.evaluate(() => { document.body.style.minHeight = ''; });
+  check(await page.evaluate(() => window.sameDocument), 'the page stays where it is after every drop');
 }
 
 // ---- for the keyboard and for screen readers ----------------------------------
@@ -1336,7 +1365,7 @@ async function recordedReads() {
   });
   await page.setInputFiles('#tape-input', [madeTape('several.tap'), madeTape('code-block.tap')]);
   await page.locator('#results article').nth(1).locator('.failure').waitFor();
-  await page.waitForFunction(() => window.busyStates.length === 2);
+  await page.waitForFunction(() => window.busyStates.length === 2, null, { timeout: 5000 }).catch(() => {});
   const busy = await page.evaluate(() => {
     window.busyObserver.disconnect();
     return window.busyStates;
