@@ -428,12 +428,10 @@ async function listTape(bytes, name, article, heading = name) {
   if (listed.output.length === 0) {
     const failed = await run('lystrel', tap, 'input.tap', 'output.bas');
     if (failed.status !== 0) {
-      article.classList.add('failed');
       article.append(failedTape(failed.status, failed.message));
       return;
     }
   }
-  article.classList.add(listed.output.length ? 'listed' : 'failed');
   const { part, tape } = listedTape(name, heading, listed, ownLines);
   Object.assign(tape, { bytes, inputName });
   shownTapes.push(tape);
@@ -445,7 +443,6 @@ async function listTape(bytes, name, article, heading = name) {
 function failedPart(article, message) {
   const part = element('div', 'failure');
   part.append(element('p', 'message', message));
-  article.classList.add('failed');
   article.append(part);
 }
 

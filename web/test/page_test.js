@@ -549,7 +549,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   await checkConversion(article, tape, want, full, what);
 
   if (!listed) {
-    check(await article.locator('.listing').count() === 0, `${what}: no listing shown`);
+    check(await article.locator('.listing, .summary, button.download').count() === 0, `${what}: no listing shown`);
     const message = await article.locator('.message').textContent();
     check(`${message}\n` === latin1(want.message), `${what}: the message is the tool's: ${message}`);
     check(await article.locator('.status').textContent() === `lystrel stopped with exit status ${want.status}.`,
@@ -956,6 +956,17 @@ const fieldCases = [
   { name: 'padded.zip', comment: ascii('padded'), after: Array(90).fill(0x1A), entries: [
     { name: 'game.tap', bytes: tape2, deflate: true, shown: 'tape' },
   ] },
+  // Archives without tapes, of one file (macOS's copy of its information
+  // aside), of five and of six: the files named, and the rest counted.
+  ...[1, 5, 6].map((count) => ({
+    name: `${count}-files.zip`, entries: [
+      ...Array.from({ length: count }, (_, index) => ({ name: `disc ${index + 1}.dsk`, bytes: [index] })),
+      { name: '__MACOSX/disc 1.dsk', bytes: macFileInformation },
+    ],
+    message: `This ZIP archive holds no TAP or TZX tape. It holds ${
+      Array.from({ length: Math.min(count, 5) }, (_, index) => `disc ${index + 1}.dsk`).join(', ')}${
+      count > 5 ? ` and ${count - 5} other file` : ''}.`,
+  })),
   // A part of a split archive: the last one (whose table may have started
   // in the part before), which may start with an entry of its own.
   ...[[1, 1], [1, 0]].map(([disk, tableDisk]) => ({
@@ -1191,6 +1202,16 @@ async function recordedReads() {
     check(JSON.stringify(told) === JSON.stringify(status ? [status] : []), `${name}: tapelist's status is told in full: ${told}`);
   }
 
+  // A tape that starts with code, at which lystrel stops, lists the
+  // program after it.
+  {
+    const tape = writeTape(madeFolder, 'code-then-program.tap', [...codeBlocks, ...program(nameOf('after'), printLine)]);
+    expected.set(tape, nativeResult(tape));
+    check(expected.get(tape).status === 13, 'lystrel stops at the code that starts code-then-program.tap');
+    await page.setInputFiles('#tape-input', tape);
+    await checkArticle(page.locator('#results article').first(), tape, false);
+  }
+
   // A heading names the program in full, ten bytes of quotes and line
   // ends included (but for the spaces that pad it, as the listing does).
   for (const [name, nameBytes] of [['name-bytes.tap', madeBytes('name-bytes.tap').slice(4, 14)],
@@ -1216,6 +1237,9 @@ async function recordedReads() {
     await page.locator('#results article').first().locator('.listing, .failure').first().waitFor();
     const told = await conversion.locator('.tzx-status').textContent();
     check(told === status, `${name}: tzx2tap's status is told in full: ${told}`);
+    const lists = await conversion.locator('ul').count();
+    check(lists === (textLines(expected.get(madeTape(name)).tzx.message).length ? 1 : 0),
+          `${name}: tzx2tap's messages are a list where it wrote some, and only there (${lists})`);
     const summary = await conversion.locator('.tap-summary').textContent();
     const wantSummary = tap ? `The TAP file it wrote: ${expected.get(madeTape(name)).tzx.tap.length} bytes. Download ${tap}.tap`
                             : 'The TAP file it wrote is empty: no block of this TZX file holds data that a TAP file can carry.';
@@ -1491,6 +1515,25 @@ async function recordedReads() {
     await opened.locator('#spectrum-view').check();
     const viewShown = await shows(opened.locator('#results pre.spectrum span').first());
     check(listed === 'listed' && startsOff && viewShown, `without storage, the switch starts off (${startsOff}) and shows the view (${viewShown})`);
+    await opened.context().close();
+  }
+
+  // A file that can no longer be read once its first bytes have been
+  // (taken away, or changed, after it was chosen): a tape and an archive.
+  {
+    const opened = await openPage({ before: () => {
+      const { arrayBuffer } = Blob.prototype;
+      Blob.prototype.arrayBuffer = function read() {
+        if (this.size === 4) return arrayBuffer.call(this);
+        return Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError'));
+      };
+    } });
+    await shows(opened.locator('#program-state', { hasText: 'Ready' }));
+    for (const file of [tape, zipCases[0].file]) {
+      const shown = await listedOrFailed(opened, file);
+      check(shown === 'Could not list this file: The requested file could not be read',
+            `${path.basename(file)} that cannot be read says so: ${shown}`);
+    }
     await opened.context().close();
   }
 
