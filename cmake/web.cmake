@@ -105,7 +105,10 @@ endif()
 # errors, taken from the README's table at build time so that the page and
 # the README say the same.
 set(web_source_dir ${PROJECT_SOURCE_DIR}/web)
-configure_file(${web_source_dir}/index.html ${web_dir}/index.html @ONLY)
+# index.html as configured; the service worker's step below puts it into
+# the page with the build marked in it.
+set(web_index ${CMAKE_CURRENT_BINARY_DIR}/web-index.html)
+configure_file(${web_source_dir}/index.html ${web_index} @ONLY)
 foreach(file IN ITEMS page.js zip.js style.css manifest.webmanifest)
   configure_file(${web_source_dir}/${file} ${web_dir}/${file} COPYONLY)
 endforeach()
@@ -128,15 +131,17 @@ add_custom_command(
   COMMENT "Drawing the page's icons"
   VERBATIM)
 
-# The service worker, written last: it names every other file of the page
-# and a cache made from their hash, so it is written again whenever any of
-# them changes.
+# The service worker and index.html, written last: the worker names every
+# other file of the page and a cache made from their hash (the build), and
+# index.html asks for them with the build marked, so both are written again
+# whenever any of them changes.
 add_custom_command(
-  OUTPUT ${web_dir}/service-worker.js
-  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+  OUTPUT ${web_dir}/service-worker.js ${web_dir}/index.html
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -DINDEX=${web_index}
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake ${web_source_dir}/service-worker.js
-          ${web_dir}/explanations.js ${web_icons} programs
-          ${web_source_dir}/index.html ${web_source_dir}/page.js ${web_source_dir}/zip.js
+          ${web_dir}/explanations.js ${web_icons} programs ${web_index}
+          ${web_source_dir}/page.js ${web_source_dir}/zip.js
           ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
   COMMENT "Writing the page's service worker"
   VERBATIM)

@@ -16,9 +16,14 @@
 // every run after that happens here. The service worker keeps the page's
 // files for opening it offline.
 
-import createPrograms from './programs.js';
-import { explanations } from './explanations.js';
-import { entryLimit, isZip, readArchive, readEntry, ZipError } from './zip.js';
+// Every file the page loads is of this script's build. index.html asks
+// for this script with its build marked (page.js?build=...), and this
+// script asks for the others with the same mark, so that the service
+// worker answers them all from one build's files.
+const buildMark = new URL(import.meta.url).search;
+const inBuild = (file) => new URL(`${file}${buildMark}`, import.meta.url).href;
+const [{ default: createPrograms }, { explanations }, { entryLimit, isZip, readArchive, readEntry, ZipError }] =
+  await Promise.all([import(inBuild('programs.js')), import(inBuild('explanations.js')), import(inBuild('zip.js'))]);
 
 const input = document.getElementById('tape-input');
 const dropZone = document.getElementById('drop-zone');
@@ -42,7 +47,7 @@ function isTzx(bytes) {
 // Compiled once; each run instantiates it afresh. (Read whole rather than
 // streamed, so that any server's type for .wasm will do.)
 function compile(file) {
-  return fetch(new URL(file, import.meta.url))
+  return fetch(inBuild(file))
     .then((response) => {
       if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
       return response.arrayBuffer();
@@ -54,9 +59,31 @@ function compile(file) {
 const programs = compile('programs.wasm');
 
 // The browser keeps the page's files (service-worker.js) where it allows
-// service workers: a page from https or from this machine.
+// service workers: a page from https or from this machine. At each load
+// the page asks the server for a newer build (never the browser's HTTP
+// cache); it is kept once it is stored whole and has taken over, and opens
+// from the next load on. Offline, or with no newer build, the build the
+// browser has is kept.
+async function keepForOffline() {
+  const registration = await navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' });
+  if (registration.active) await registration.update().catch(() => {});
+  const arriving = registration.installing || registration.waiting;
+  if (arriving) await settled(arriving);
+  await navigator.serviceWorker.ready;
+}
+
+// Resolves when `worker` has taken over, or has been given up (a file of
+// its build could not be fetched).
+function settled(worker) {
+  return new Promise((resolve) => {
+    const done = () => ['activated', 'redundant'].includes(worker.state);
+    if (done()) resolve();
+    worker.addEventListener('statechange', () => { if (done()) resolve(); });
+  });
+}
+
 const keptForOffline = ('serviceWorker' in navigator
-  ? navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready)
+  ? keepForOffline()
   : Promise.reject(new Error('no service workers here'))).then(() => true, () => false);
 
 programs.then(

@@ -23,8 +23,9 @@
 // service workers or storage, and with programs that fail to start. Every
 // request is watched: none may leave 127.0.0.1, and none may be made after
 // the page has loaded (the conversions run offline). Then the page is
-// reloaded offline, from its service worker, and lists a tape again; and a
-// rebuilt page, served in its place, must replace the stored files. The
+// opened offline, from its service worker, and lists a tape again; and
+// rebuilt pages, served in its place, must each take over by the second
+// load, with no load of files from two builds. The
 // work folder gets the hand-made tapes and archives, the native outputs,
 // the browser's profile and the screenshot page.png.
 //
@@ -320,8 +321,12 @@ function explanationOf(message) {
 
 // ---- the server -------------------------------------------------------
 
-// The folder served: the build, and at the end a rebuilt page in its place.
+// The folders served: the build at /, replaced by rebuilt pages at the
+// end, and a second copy of the page at /copy/. While serverRefuses, every
+// request is refused as a network with no server would.
 let webRoot = path.resolve(webFolder);
+let copyRoot = webRoot;
+let serverRefuses = false;
 const served = [];
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
                 '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
@@ -329,8 +334,14 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 const server = http.createServer((request, response) => {
   const pathname = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
   served.push(pathname);
-  const file = path.join(webRoot, pathname.endsWith('/') ? `${pathname}index.html` : pathname);
-  if (!file.startsWith(webRoot + path.sep) || !fs.existsSync(file) ||
+  if (serverRefuses) {
+    request.socket.destroy();
+    return;
+  }
+  const [root, inRoot] = pathname.startsWith('/copy/')
+    ? [path.resolve(copyRoot), pathname.slice('/copy'.length)] : [webRoot, pathname];
+  const file = path.join(root, inRoot.endsWith('/') ? `${inRoot}index.html` : inRoot);
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) ||
       !fs.statSync(file).isFile()) {
     response.writeHead(404).end();
     return;
@@ -1773,55 +1784,145 @@ if (largest) {
 
 // ---- the requests -----------------------------------------------------
 
+// The page itself asks for nothing once loaded. The browser may still ask
+// the server whether the worker is new (it does so itself after a load):
+// that request is the worker's update check, not the page's.
+const isUpdateCheck = (pathname) => pathname.endsWith('/service-worker.js');
+const servedByPageSince = (from) => served.slice(from).filter((pathname) => !isUpdateCheck(pathname));
 const afterLoad = requests.slice(requestsAtLoad);
-check(afterLoad.every((url) => url.startsWith('blob:')) && served.length === servedAtLoad,
-      `no request after the page has loaded (${afterLoad.filter((url) => !url.startsWith('blob:')).join(' ')})`);
+check(afterLoad.every((url) => url.startsWith('blob:')) && servedByPageSince(servedAtLoad).length === 0,
+      `no request after the page has loaded (${[...afterLoad.filter((url) => !url.startsWith('blob:')),
+                                                ...servedByPageSince(servedAtLoad)].join(' ')})`);
 
 // ---- opened again with no network ---------------------------------------
 
-{
-  await page.reload();
-  await page.locator('#program-state', { hasText: keptState }).waitFor();
-  const tape = madeTape('standard.tzx');
-  await page.setInputFiles('#tape-input', tape);
-  await checkArticle(page.locator('#results article').first(), tape, true);
-  check(served.length === servedAtLoad, 'the page opens and lists offline, from the files the browser keeps');
+// With no network: the browser offline and the server refusing whatever
+// still reaches it (the browser's own update checks do).
+async function setNetwork(on) {
+  serverRefuses = !on;
+  await context.setOffline(!on);
 }
 
-// ---- a rebuilt page replaces the stored one -------------------------------
+// Loads `address` in `tab` and waits until the page says it is kept: by
+// then its worker has asked for a newer build and any it found has taken
+// over.
+async function loadKept(tab, address) {
+  await tab.goto(address);
+  await tab.locator('#program-state', { hasText: keptState }).waitFor();
+}
 
 {
-  // The build with one file changed, its service worker written again as
-  // the build writes it, served in place of the first.
-  const rebuilt = path.join(workFolder, 'rebuilt');
+  await setNetwork(false);
+  const servedBefore = served.length;
+  for (const address of [`${origin}/`, `${origin}/?from=home`, `${origin}/#top`]) {
+    await loadKept(page, address);
+    const tape = madeTape('standard.tzx');
+    await page.setInputFiles('#tape-input', tape);
+    await checkArticle(page.locator('#results article').first(), tape, true);
+    check(servedByPageSince(servedBefore).length === 0,
+          `the page opens offline at ${address} and lists, from the files the browser keeps ` +
+          `(${servedByPageSince(servedBefore).join(' ')})`);
+  }
+}
+
+// ---- rebuilt pages replace the stored one -------------------------------
+
+// A copy of `built` with one file changed, and the build's name in each
+// kind of file the page loads: the style sheet, its script, the programs'
+// loader and the programs themselves (a custom section of the WebAssembly
+// module). Its service worker and index.html are written again as the
+// build writes them.
+function rebuiltPage(built, name) {
+  const rebuilt = path.resolve(workFolder, `rebuilt-${name}`);
   fs.rmSync(rebuilt, { recursive: true, force: true });
-  fs.cpSync(webFolder, rebuilt, { recursive: true });
-  const change = '\n/* rebuilt */\n';
-  fs.appendFileSync(path.join(rebuilt, 'style.css'), change);
+  fs.cpSync(built, rebuilt, { recursive: true });
+  fs.appendFileSync(path.join(rebuilt, 'style.css'), `\n:root { --build: "${name}"; }\n`);
+  fs.appendFileSync(path.join(rebuilt, 'page.js'), `\nglobalThis.pageBuild = '${name}';\n`);
+  fs.appendFileSync(path.join(rebuilt, 'programs.js'), `\nglobalThis.loaderBuild = '${name}';\n`);
+  const section = Buffer.concat([Buffer.from([5]), Buffer.from('build'), Buffer.from(name)]);
+  fs.appendFileSync(path.join(rebuilt, 'programs.wasm'), Buffer.concat([Buffer.from([0, section.length]), section]));
   const written = spawnSync('cmake', [`-DWEB_DIR=${rebuilt}`, '-P', serviceWorkerScript]);
   check(written.status === 0, `the rebuilt page's service worker is written: ${written.stderr}`);
-  webRoot = rebuilt;
-  await context.setOffline(false);
-  await page.reload();
-  let stored = [];
-  for (let wait = 0; wait < 100; ++wait) {
-    stored = await page.evaluate(() => caches.keys());
-    if (stored.length === 1 && stored[0] !== storedAtLoad[0]) break;
-    await page.waitForTimeout(100);
+  return rebuilt;
+}
+
+// The builds of what `tab` loaded, as the files themselves say.
+function buildsLoaded(tab) {
+  return tab.evaluate(() => [getComputedStyle(document.documentElement).getPropertyValue('--build').replaceAll('"', '').trim(),
+                             globalThis.pageBuild, globalThis.loaderBuild, globalThis.programsBuild].join(' '));
+}
+
+// The programs' build, read as the page compiles them.
+await context.addInitScript(() => {
+  const compile = WebAssembly.compile;
+  WebAssembly.compile = async (bytes) => {
+    const compiled = await compile(bytes);
+    const [section] = WebAssembly.Module.customSections(compiled, 'build');
+    globalThis.programsBuild = section && new TextDecoder().decode(section);
+    return compiled;
+  };
+});
+
+let rootCaches; // the caches of the page at / once it is rebuilt
+{
+  // Three rebuilds, each served after a visit with no network, and each
+  // followed by quick loads, in the one tab and in new ones. Every load is
+  // of one build, and the second load after a rebuild is of the new one.
+  // The browser keeps each new build's cache and the one before it.
+  const names = ['B', 'C', 'D'];
+  let tab = page;
+  let kept = await page.evaluate(() => caches.keys());
+  for (const [round, name] of names.entries()) {
+    const rebuilt = rebuiltPage(webFolder, name);
+    await setNetwork(false);
+    await loadKept(tab, `${origin}/`);
+    webRoot = rebuilt;
+    await setNetwork(true);
+    const seen = [];
+    for (let load = 1; load <= 3; ++load) {
+      if (round === 1) { // new tabs, the last one closed first
+        await tab.close();
+        tab = await context.newPage();
+      }
+      await loadKept(tab, `${origin}/`);
+      seen.push(await buildsLoaded(tab));
+    }
+    const whole = seen.every((builds) => new Set(builds.split(' ')).size === 1);
+    check(whole, `each load after rebuild ${name} is of one build (${seen.join(', ')})`);
+    check(seen.slice(1).every((builds) => builds === [name, name, name, name].join(' ')),
+          `from the second load after rebuild ${name} on, the page is of it (${seen.join(', ')})`);
+    const stored = await tab.evaluate(() => caches.keys());
+    const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
+    check(stored.length === 2 && stored[0] === kept.at(-1) && worker.includes(`'${stored[1].split(' ').pop()}'`),
+          `rebuild ${name}'s files are kept in a cache of its build, beside the one before (${kept} became ${stored})`);
+    kept = stored;
   }
-  check(stored.length === 1 && stored[0] !== storedAtLoad[0],
-        `the rebuilt page's files replace the old ones (${storedAtLoad} became ${stored})`);
-  const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
-  check(stored.length === 1 && worker.includes(stored[0].split(' ').pop()),
-        'the new cache is named after the rebuilt files\' hash');
-  const style = await page.evaluate(async (name) => (await (await caches.open(name)).match('style.css'))?.text(),
-                                    stored[0]);
-  check(style?.endsWith(change), 'the stored files are the rebuilt ones');
-  await context.setOffline(true);
-  await page.reload();
-  await page.locator('#program-state', { hasText: keptState }).waitFor();
-  const shownStyle = await page.evaluate(async () => (await fetch('style.css')).text());
-  check(shownStyle.endsWith(change), 'offline, the page opens as rebuilt');
+  await setNetwork(false);
+  await loadKept(tab, `${origin}/`);
+  check(await buildsLoaded(tab) === 'D D D D', 'offline, the page opens as rebuilt last');
+  await setNetwork(true);
+  rootCaches = kept;
+}
+
+// ---- two copies of the page on one server --------------------------------
+
+{
+  // Each copy's worker keeps its own caches: a copy that installs, and
+  // then replaces its build, leaves the other copy's caches alone.
+  const tab = await context.newPage();
+  const ofRoot = (name) => name.startsWith(`lystrel page ${origin}/ `);
+  copyRoot = webFolder;
+  await loadKept(tab, `${origin}/copy/`);
+  copyRoot = rebuiltPage(webFolder, 'E');
+  await loadKept(tab, `${origin}/copy/`);
+  await loadKept(tab, `${origin}/copy/`);
+  check(await buildsLoaded(tab) === 'E E E E', 'the copy of the page moves to its own rebuild');
+  const stored = await tab.evaluate(() => caches.keys());
+  const ofCopy = stored.filter((name) => name.startsWith(`lystrel page ${origin}/copy/ `));
+  check(rootCaches.length === 2 && ofCopy.length === 2 &&
+        JSON.stringify(stored.filter(ofRoot)) === JSON.stringify(rootCaches),
+        `the two copies keep caches of their own (${rootCaches.join(', ')} became ${stored.join(', ')})`);
+  await tab.close();
 }
 
 const away = requests.filter((url) => !url.startsWith('blob:') && new URL(url).origin !== origin);
