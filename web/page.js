@@ -572,9 +572,17 @@ async function showFiles(files) {
   shownTapes.length = 0;
   results.setAttribute('aria-busy', 'true');
   const articles = files.map((file) => results.appendChild(tapeArticle(file.name)));
-  for (let i = 0; i < files.length; ++i)
+  for (let i = 0; i < files.length; ++i) {
     await showFile(files[i], articles[i]);
+    if (i === 0) bringIntoView(articles[0]);
+  }
   results.setAttribute('aria-busy', 'false');
+}
+
+// Results that start low in the window or below it (on a phone, under the
+// drop zone) are brought to its top once the first tape is shown.
+function bringIntoView(article) {
+  if (article.getBoundingClientRect().top > innerHeight / 2) article.scrollIntoView({ block: 'start' });
 }
 
 input.addEventListener('change', () => {

@@ -410,6 +410,9 @@ await page.goto(`${origin}/`);
 await page.locator('#program-state', { hasText: keptState }).waitFor();
 await page.waitForLoadState('networkidle');
 const storedAtLoad = await page.evaluate(() => caches.keys());
+const zoneWords = await page.locator('#drop-zone h2, #drop-hint').allInnerTexts();
+check(JSON.stringify(zoneWords) === JSON.stringify(['Drop tapes here', 'or press Enter here to choose them, one or several at once']),
+      `with a mouse, the zone asks for a drop or Enter: ${JSON.stringify(zoneWords)}`);
 check(storedAtLoad.length === 1, `the page's files are stored in one cache (${storedAtLoad.join(', ')})`);
 
 // ---- installing: the manifest and its icons ----------------------------
@@ -1460,8 +1463,8 @@ async function recordedReads() {
   // waiting.
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
                                           chromiumSandbox: process.getuid?.() !== 0, args: ['--disable-gpu'] });
-  async function openPage({ wasm, serviceWorkers = 'block', before } = {}) {
-    const opened = await browser.newContext({ serviceWorkers });
+  async function openPage({ wasm, serviceWorkers = 'block', before, device = {} } = {}) {
+    const opened = await browser.newContext({ serviceWorkers, ...device });
     await opened.route('**/*', (route) => {
       const url = new URL(route.request().url());
       if (url.origin !== origin) return route.abort('blockedbyclient');
@@ -1574,6 +1577,25 @@ async function recordedReads() {
     check(inArchive === `Could not list this tape: ${reason}`, `a program that fails to start, for an archive's tape: ${inArchive}`);
     await opened.evaluate(() => { WebAssembly.instantiate = window.workingInstantiate; });
     check(await listedOrFailed(opened, tape) === 'listed', 'the next tape lists again');
+  }
+
+  {
+    // On a phone: the zone asks for a tap, not for a drop or Enter; the
+    // chosen tape's listing is scrolled to; and the file input's own
+    // "No file chosen" is never shown, its label being the button.
+    const phone = await openPage({ device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true } });
+    await phone.locator('#program-state', { hasText: 'Ready' }).waitFor();
+    const zone = await phone.locator('#drop-zone h2, #drop-hint').allInnerTexts();
+    check(JSON.stringify(zone) === JSON.stringify(['Tap here to choose tapes', 'one or several at once']),
+          `on a phone the zone asks for a tap: ${JSON.stringify(zone)}`);
+    check(await listedOrFailed(phone, tape) === 'listed', 'on a phone, a tape lists');
+    const top = await phone.locator('#results article').first().evaluate((article) => article.getBoundingClientRect().top);
+    check(Math.abs(top) < 1, `on a phone, the page scrolls to the chosen tape's listing (its top at ${top})`);
+    const shown = await phone.evaluate(() => {
+      const box = document.getElementById('tape-input').getBoundingClientRect();
+      return `${box.width}x${box.height} ${document.querySelector('label[for="tape-input"]').innerText}`;
+    });
+    check(shown === '1x1 Choose tapes', `the file input is out of sight behind its label: ${shown}`);
   }
   await browser.close();
 }
