@@ -982,8 +982,9 @@ const fieldCases = [
       count > 5 ? ` and ${count - 5} other file` : ''}.`,
   })),
   // A part of a split archive: the last one (whose table may have started
-  // in the part before), which may start with an entry of its own.
-  ...[[1, 1], [1, 0]].map(([disk, tableDisk]) => ({
+  // in the part before), which may start with an entry of its own; and an
+  // end record that puts the table in a part after its own.
+  ...[[1, 1], [1, 0], [0, 1]].map(([disk, tableDisk]) => ({
     name: `split-${disk}-${tableDisk}.zip`, end: (fields) => ({ ...fields, disk, tableDisk }),
     entries: [{ name: 'game.tap', bytes: tape1 }], message: unreadable('it is one part of an archive split into several files'),
   })),
