@@ -1045,9 +1045,12 @@ const fieldCases = [
     { name: 'three.tap', bytes: tape3, deflate: true, shown: 'tape' },
   ] },
   // Data that inflates, or is stored, as fewer bytes than the header says
-  // (or more): damaged data, not a failed CRC-32.
+  // (or more): damaged data, not a failed CRC-32. So is deflate data that
+  // gives all the bytes and then goes on with some that are none.
   { name: 'short-data.zip', entries: [
     { name: 'inflates-short.tap', bytes: tape1, deflate: true, size: tape1.length + 1, shown: 'its compressed data is damaged' },
+    { name: 'junk-after.tap', bytes: tape2, method: 8, data: [...zlib.deflateRawSync(Buffer.from(tape2)), 0x00, 0x01],
+      shown: 'its compressed data is damaged' },
     { name: 'stored-short.tap', bytes: tape2, size: tape2.length + 1, shown: 'its compressed data is damaged' },
     { name: 'stored-long.tap', bytes: tape3, size: tape3.length - 1, shown: 'its compressed data is damaged' },
   ] },
@@ -1063,10 +1066,11 @@ const fieldCases = [
     { name: 'zip64-place.tap', bytes: tape2, offset: 0xFFFFFFFF,
       shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
   ] },
-  // Names in code page 437 from its first letter to its last; a name
-  // marked UTF-8 that is not, as UTF-8 all the same; an encrypted entry's.
+  // Names in code page 437 from its first letter to its last, with the
+  // last byte that is ASCII in it; a name marked UTF-8 that is not, as
+  // UTF-8 all the same; an encrypted entry's.
   { name: 'names.zip', entries: [
-    { name: 'Ça va.tap', nameBytes: [0x80, ...ascii('a va.tap')], bytes: tape1, shown: 'tape' },
+    { name: 'Ça va\u007F.tap', nameBytes: [0x80, ...ascii('a va'), 0x7F, ...ascii('.tap')], bytes: tape1, shown: 'tape' },
     { name: 'caf\u00E9\u00A0.tap', nameBytes: [...ascii('caf'), 0x82, 0xFF, ...ascii('.tap')], bytes: tape2,
       shown: 'tape' },
     { name: 'bad\uFFFD.tap', nameBytes: [...ascii('bad'), 0xE9, ...ascii('.tap')], flags: 0x0800, bytes: tape3,
@@ -1918,6 +1922,17 @@ let rootCaches; // the caches of the page at / once it is rebuilt
     const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
     check(stored.length === 2 && stored[0] === kept.at(-1) && worker.includes(`'${stored[1].split(' ').pop()}'`),
           `rebuild ${name}'s files are kept in a cache of its build, beside the one before (${kept} became ${stored})`);
+    if (round > 0) {
+      // A file asked for with a build's mark is that build's, from its
+      // cache, though the server has another by now; a build whose cache
+      // is gone gets a failed request, not another build's file.
+      const answers = await tab.evaluate((marks) => Promise.all(marks.map((mark) =>
+        fetch(`style.css?build=${mark}`).then((response) => response.text())
+          .then((text) => /--build: "(\w+)"/.exec(text)?.[1] ?? 'unmarked', () => 'failed'))),
+      [stored[0], kept[0]].map((cache) => cache.split(' ').pop()));
+      check(answers.join(' ') === `${names[round - 1]} failed`,
+            `after rebuild ${name}, the build before is answered from its cache and the one before that not at all (${answers})`);
+    }
     kept = stored;
   }
   await setNetwork(false);
