@@ -983,8 +983,9 @@ const fieldCases = [
   })),
   // A part of a split archive: the last one (whose table may have started
   // in the part before), which may start with an entry of its own; and an
-  // end record that puts the table in a part after its own.
-  ...[[1, 1], [1, 0], [0, 1]].map(([disk, tableDisk]) => ({
+  // end record that puts the table in a part after its own (also one
+  // whose number needs both bytes of the field).
+  ...[[1, 1], [1, 0], [0, 1], [0, 256]].map(([disk, tableDisk]) => ({
     name: `split-${disk}-${tableDisk}.zip`, end: (fields) => ({ ...fields, disk, tableDisk }),
     entries: [{ name: 'game.tap', bytes: tape1 }], message: unreadable('it is one part of an archive split into several files'),
   })),
@@ -1906,14 +1907,17 @@ let rootCaches; // the caches of the page at / once it is rebuilt
     webRoot = rebuilt;
     await setNetwork(true);
     const seen = [];
+    let lastLoad;
     for (let load = 1; load <= 3; ++load) {
       if (round === 1) { // new tabs, the last one closed first
         await tab.close();
         tab = await context.newPage();
       }
+      lastLoad = requests.length;
       await loadKept(tab, `${origin}/`);
       seen.push(await buildsLoaded(tab));
     }
+    const lastLoadAsked = requests.slice(lastLoad);
     const whole = seen.every((builds) => new Set(builds.split(' ')).size === 1);
     check(whole, `each load after rebuild ${name} is of one build (${seen.join(', ')})`);
     check(seen.slice(1).every((builds) => builds === [name, name, name, name].join(' ')),
@@ -1933,6 +1937,17 @@ let rootCaches; // the caches of the page at / once it is rebuilt
       check(answers.join(' ') === `${names[round - 1]} failed`,
             `after rebuild ${name}, the build before is answered from its cache and the one before that not at all (${answers})`);
     }
+    // The last load asked for each script, style sheet and module of the
+    // page with the new build's mark: so whichever worker answers, it is
+    // answered from that build.
+    const build = stored[1].split(' ').pop();
+    const asked = lastLoadAsked.map((url) => new URL(url))
+      .filter((url) => url.origin === origin && /\.(js|css|wasm)$/.test(url.pathname) && !isUpdateCheck(url.pathname));
+    const askedFiles = [...new Set(asked.map((url) => url.pathname))].sort().join(' ');
+    check(askedFiles === '/explanations.js /page.js /programs.js /programs.wasm /style.css /zip.js' &&
+          asked.every((url) => url.search === `?build=${build}`),
+          `after rebuild ${name}, each file a load asks for has the build's mark ` +
+          `(${asked.map((url) => url.pathname + url.search).join(' ')})`);
     kept = stored;
   }
   await setNetwork(false);
