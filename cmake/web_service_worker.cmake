@@ -31,13 +31,10 @@ file(GLOB files LIST_DIRECTORIES FALSE RELATIVE ${WEB_DIR} ${WEB_DIR}/*)
 list(REMOVE_ITEM files ${worker} index.html)
 list(SORT files)
 
-# index.html as it is before any build is marked in it.
+# index.html as it is before any build is marked in it (only this script
+# writes such a mark).
 file(READ ${INDEX} index)
-set(build_mark "\\?build=[0-9a-f]+\"")
-foreach(file IN LISTS files)
-  string(REPLACE "." "\\." file_pattern "${file}")
-  string(REGEX REPLACE "\"${file_pattern}${build_mark}" "\"${file}\"" index "${index}")
-endforeach()
+string(REGEX REPLACE "\\?build=[0-9a-f]+\"" "\"" index "${index}")
 
 set(digests "")
 set(page_files "  'index.html',\n")
