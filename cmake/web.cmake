@@ -19,7 +19,11 @@ set(LYSTREL_TESTS OFF)
 set(LYSTREL_BENCH OFF)
 set(LYSTREL_FUZZ OFF)
 
+# The page's files are made in web_files under their own names; the last
+# step writes the page from them into web_dir, each under a name that
+# carries its build.
 set(web_dir ${PROJECT_BINARY_DIR}/web)
+set(web_files ${PROJECT_BINARY_DIR}/web-files)
 
 # Built for size: the page, its script and the WebAssembly stay small
 # enough to load at once on a phone.
@@ -78,7 +82,7 @@ target_link_options(programs PRIVATE
   -sTEXTDECODER=2
   -sTOTAL_STACK=65536
   -sINITIAL_MEMORY=393216)
-set_target_properties(programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir})
+set_target_properties(programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_files})
 
 # The link runs Emscripten's JavaScript optimizer under Node.js, with the
 # acorn parser that Debian's emscripten takes from node-acorn. Debian's
@@ -105,17 +109,14 @@ endif()
 # errors, taken from the README's table at build time so that the page and
 # the README say the same.
 set(web_source_dir ${PROJECT_SOURCE_DIR}/web)
-# index.html as configured; the service worker's step below puts it into
-# the page with the build marked in it.
-set(web_index ${CMAKE_CURRENT_BINARY_DIR}/web-index.html)
-configure_file(${web_source_dir}/index.html ${web_index} @ONLY)
+configure_file(${web_source_dir}/index.html ${web_files}/index.html @ONLY)
 foreach(file IN ITEMS page.js zip.js style.css manifest.webmanifest)
-  configure_file(${web_source_dir}/${file} ${web_dir}/${file} COPYONLY)
+  configure_file(${web_source_dir}/${file} ${web_files}/${file} COPYONLY)
 endforeach()
 add_custom_command(
-  OUTPUT ${web_dir}/explanations.js
+  OUTPUT ${web_files}/explanations.js
   COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
-          -DOUTPUT=${web_dir}/explanations.js
+          -DOUTPUT=${web_files}/explanations.js
           -P ${PROJECT_SOURCE_DIR}/cmake/web_explanations.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/web_explanations.cmake
   COMMENT "Taking the format errors' explanations from README.md"
@@ -123,26 +124,26 @@ add_custom_command(
 
 # The icons the manifest names, drawn by a script of the page (an ES
 # module, as web/package.json tells Node.js, like zip.js, which it imports).
-set(web_icons ${web_dir}/icon.svg ${web_dir}/icon-192.png ${web_dir}/icon-512.png)
+set(web_icons ${web_files}/icon.svg ${web_files}/icon-192.png ${web_files}/icon-512.png)
 add_custom_command(
   OUTPUT ${web_icons}
-  COMMAND ${web_node} ${web_source_dir}/make_icons.mjs ${web_dir}
+  COMMAND ${web_node} ${web_source_dir}/make_icons.mjs ${web_files}
   DEPENDS ${web_source_dir}/make_icons.mjs ${web_source_dir}/zip.js ${web_source_dir}/package.json
   COMMENT "Drawing the page's icons"
   VERBATIM)
 
-# The service worker and index.html, written last: the worker names every
-# other file of the page and a cache made from their hash (the build), and
-# index.html asks for them with the build marked, so both are written again
+# The page, written last from the files above: each under a name that
+# carries the build (a hash of them all), index.html and the manifest
+# naming them so, and the service worker that keeps them; written again
 # whenever any of them changes.
 add_custom_command(
   OUTPUT ${web_dir}/service-worker.js ${web_dir}/index.html
-  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -DINDEX=${web_index}
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${web_dir} -DFILES=${web_files}
           -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake ${web_source_dir}/service-worker.js
-          ${web_dir}/explanations.js ${web_icons} programs ${web_index}
+          ${web_files}/explanations.js ${web_icons} programs ${web_files}/index.html
           ${web_source_dir}/page.js ${web_source_dir}/zip.js
           ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
-  COMMENT "Writing the page's service worker"
+  COMMENT "Writing the page, its files named by its build, and its service worker"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_dir}/service-worker.js)

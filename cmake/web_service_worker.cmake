@@ -1,56 +1,113 @@
-# Writes the page's service worker into the built page, and marks the
-# page's build in index.html:
+# Writes the built page: every file that a build can change gets the
+# build in its name, and the service worker is written to keep them:
 #
-#   cmake -DWEB_DIR=build-web/web [-DINDEX=<index.html to start from>] -P cmake/web_service_worker.cmake
+#   cmake -DWEB_DIR=build-web/web [-DFILES=<folder of the page's files>] -P cmake/web_service_worker.cmake
 #
-# The build is a hash of the names and contents of every other file in
-# WEB_DIR. web/service-worker.js is filled in with the list of the files
-# and a cache named after the build, so that a build in which any file
-# changed gets a worker and a cache of its own. index.html's references to
-# the page's files ("page.js", "style.css", ...) get the build as their
-# query ("page.js?build=..."), by which the worker answers each load from
-# one build's cache. index.html is taken from INDEX where given (the
-# build's own, as configured), else from WEB_DIR, with any build an
-# earlier run marked in it taken out first; so a second run on a page
-# changes nothing, and a run on a changed copy marks the copy's build.
+# The build is a hash of the names and contents of the page's files. Each
+# of them but index.html, manifest.webmanifest and service-worker.js,
+# which keep their names, is written as NAME.BUILD.EXT (page.js as
+# page.91cc86a1f737947b.js), and index.html's and the manifest's
+# references to them ("page.js", "icon-192.png") name them so. A server
+# can then never answer one build's name with another build's bytes.
+# web/service-worker.js is filled in with the list of the files and the
+# build, the name of its cache, so that a build in which any file changed
+# gets a worker and a cache of its own.
+#
+# The files are taken from FILES where given (the build's own, as built),
+# and WEB_DIR is made to hold the page and nothing else; else from WEB_DIR
+# itself, with the build that an earlier run put in their names and in
+# index.html and the manifest taken out first. So a second run on a page
+# changes nothing, and a run on a changed copy gives the copy its build.
 cmake_minimum_required(VERSION 3.16)
 
 if(NOT WEB_DIR)
-  message(FATAL_ERROR "Use: cmake -DWEB_DIR=<built page folder> [-DINDEX=<index.html>] -P web_service_worker.cmake")
+  message(FATAL_ERROR "Use: cmake -DWEB_DIR=<built page folder> [-DFILES=<page's files>] -P web_service_worker.cmake")
 endif()
 
 get_filename_component(WEB_DIR ${WEB_DIR} ABSOLUTE)
-if(NOT INDEX)
-  set(INDEX ${WEB_DIR}/index.html)
+if(FILES)
+  get_filename_component(FILES ${FILES} ABSOLUTE)
+else()
+  set(FILES ${WEB_DIR})
 endif()
-if(NOT EXISTS ${INDEX})
-  message(FATAL_ERROR "${INDEX}: no index.html, so not a built page")
+if(NOT EXISTS ${FILES}/index.html)
+  message(FATAL_ERROR "${FILES}: no index.html, so not a built page")
 endif()
 set(worker service-worker.js)
-file(GLOB files LIST_DIRECTORIES FALSE RELATIVE ${WEB_DIR} ${WEB_DIR}/*)
-list(REMOVE_ITEM files ${worker} index.html)
-list(SORT files)
+# The files that refer to the others by name, and keep their own names.
+set(referring index.html manifest.webmanifest)
+# A build in a name: 16 hexadecimal digits before the extension.
+string(REPEAT "[0-9a-f]" 16 build_digits)
+set(build_mark "\\.${build_digits}(\\.[^.]+)$")
 
-# index.html as it is before any build is marked in it (only this script
-# writes such a mark).
-file(READ ${INDEX} index)
-string(REGEX REPLACE "\\?build=[0-9a-f]+\"" "\"" index "${index}")
+# Each file as found (`found`) and under its name with no build in it
+# (`plain`), in the order of the plain names.
+file(GLOB found_files LIST_DIRECTORIES FALSE RELATIVE ${FILES} ${FILES}/*)
+list(REMOVE_ITEM found_files ${worker})
+set(plain_files "")
+foreach(found IN LISTS found_files)
+  string(REGEX REPLACE "${build_mark}" "\\1" plain "${found}")
+  if(DEFINED found_${plain})
+    message(FATAL_ERROR "${FILES}: both ${found_${plain}} and ${found} are ${plain}")
+  endif()
+  set(found_${plain} ${found})
+  list(APPEND plain_files ${plain})
+endforeach()
+list(SORT plain_files)
+set(marked_files ${plain_files})
+list(REMOVE_ITEM marked_files ${referring})
+
+# index.html and the manifest as they are before any build is marked in
+# them (only this script writes such a mark).
+foreach(file IN LISTS referring)
+  file(READ ${FILES}/${file} text_${file})
+  foreach(plain IN LISTS marked_files)
+    string(REGEX REPLACE "\\.([^.]+)$" "" stem "${plain}")
+    string(REGEX REPLACE "^.*\\." "" extension "${plain}")
+    string(REGEX REPLACE "\"${stem}\\.${build_digits}\\.${extension}\"" "\"${plain}\"" text_${file} "${text_${file}}")
+  endforeach()
+endforeach()
 
 set(digests "")
-set(page_files "  'index.html',\n")
-string(SHA256 digest "${index}")
-string(APPEND digests "${digest}  index.html\n")
-foreach(file IN LISTS files)
-  file(SHA256 ${WEB_DIR}/${file} digest)
-  string(APPEND digests "${digest}  ${file}\n")
-  string(APPEND page_files "  '${file}',\n")
+foreach(plain IN LISTS plain_files)
+  if(plain IN_LIST referring)
+    string(SHA256 digest "${text_${plain}}")
+  else()
+    file(SHA256 ${FILES}/${found_${plain}} digest)
+  endif()
+  string(APPEND digests "${digest}  ${plain}\n")
 endforeach()
-string(SHA256 cache_hash "${digests}")
-string(SUBSTRING ${cache_hash} 0 16 cache_hash)
+string(SHA256 build "${digests}")
+string(SUBSTRING ${build} 0 16 build)
 
-foreach(file IN LISTS files)
-  string(REPLACE "." "\\." file_pattern "${file}")
-  string(REGEX REPLACE "\"${file_pattern}\"" "\"${file}?build=${cache_hash}\"" index "${index}")
+# The page written: from FILES into a WEB_DIR that holds nothing else, or
+# renamed in place.
+if(NOT FILES STREQUAL WEB_DIR)
+  file(GLOB old_files LIST_DIRECTORIES FALSE ${WEB_DIR}/*)
+  if(old_files)
+    file(REMOVE ${old_files})
+  endif()
+endif()
+set(page_files "")
+foreach(plain IN LISTS plain_files)
+  if(plain IN_LIST referring)
+    set(named ${plain})
+  else()
+    string(REGEX REPLACE "(\\.[^.]+)$" ".${build}\\1" named "${plain}")
+    if(FILES STREQUAL WEB_DIR)
+      if(NOT found_${plain} STREQUAL named)
+        file(RENAME ${WEB_DIR}/${found_${plain}} ${WEB_DIR}/${named})
+      endif()
+    else()
+      configure_file(${FILES}/${plain} ${WEB_DIR}/${named} COPYONLY)
+    endif()
+    foreach(file IN LISTS referring)
+      string(REPLACE "\"${plain}\"" "\"${named}\"" text_${file} "${text_${file}}")
+    endforeach()
+  endif()
+  string(APPEND page_files "  '${named}',\n")
 endforeach()
-file(WRITE ${WEB_DIR}/index.html "${index}")
+foreach(file IN LISTS referring)
+  file(WRITE ${WEB_DIR}/${file} "${text_${file}}")
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../web/${worker} ${WEB_DIR}/${worker} @ONLY)

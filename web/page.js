@@ -16,12 +16,11 @@
 // every run after that happens here. The service worker keeps the page's
 // files for opening it offline.
 
-// Every file the page loads is of this script's build. index.html asks
-// for this script with its build marked (page.js?build=...), and this
-// script asks for the others with the same mark, so that the service
-// worker answers them all from one build's files.
-const buildMark = new URL(import.meta.url).search;
-const inBuild = (file) => new URL(`${file}${buildMark}`, import.meta.url).href;
+// Every file the page loads is of this script's build. Each has the
+// build in its name (page.91cc86a1f737947b.js), as index.html names them,
+// and this script asks for the others by the build in its own name.
+const build = /\.([0-9a-f]{16})\.js$/.exec(new URL(import.meta.url).pathname)[1];
+const inBuild = (file) => new URL(file.replace(/\.[^.]+$/, `.${build}$&`), import.meta.url).href;
 const [{ default: createPrograms }, { explanations }, { entryLimit, isZip, readArchive, readEntry, ZipError }] =
   await Promise.all([import(inBuild('programs.js')), import(inBuild('explanations.js')), import(inBuild('zip.js'))]);
 
@@ -60,16 +59,33 @@ const programs = compile('programs.wasm');
 
 // The browser keeps the page's files (service-worker.js) where it allows
 // service workers: a page from https or from this machine. At each load
-// the page asks the server for a newer build (never the browser's HTTP
-// cache); it is kept once it is stored whole and has taken over, and opens
-// from the next load on. Offline, or with no newer build, the build the
-// browser has is kept.
+// the page reads the build of the worker on the server, past the browser's
+// HTTP cache (an ordinary server's Last-Modified cannot tell two builds of
+// one second apart), and registers the worker under that build's address
+// (service-worker.js?build=...): a new build is an address the browser
+// has never fetched, so it fetches and installs it. The page is kept once
+// that build is stored whole and has taken over, and opens as it from the
+// next load on. Offline, the build the browser has is kept.
 async function keepForOffline() {
-  const registration = await navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' });
-  if (registration.active) await registration.update().catch(() => {});
+  const onServer = await serverBuild();
+  const registration = onServer
+    ? await navigator.serviceWorker.register(`service-worker.js?build=${onServer}`, { updateViaCache: 'none' })
+    : await navigator.serviceWorker.getRegistration();
+  if (!registration) throw new Error('no service worker kept');
   const arriving = registration.installing || registration.waiting;
   if (arriving) await settled(arriving);
   await navigator.serviceWorker.ready;
+}
+
+// The build that the server's worker names (written there as `const
+// build = '...';`), or null where the server cannot be reached.
+async function serverBuild() {
+  try {
+    const response = await fetch('service-worker.js', { cache: 'no-store' });
+    return response.ok ? /^const build = '([0-9a-f]+)';$/m.exec(await response.text())?.[1] : null;
+  } catch {
+    return null;
+  }
 }
 
 // Resolves when `worker` has taken over, or has been given up (a file of
@@ -80,6 +96,22 @@ function settled(worker) {
     if (done()) resolve();
     worker.addEventListener('statechange', () => { if (done()) resolve(); });
   });
+}
+
+// A newer build that has taken over while this tab shows an older one:
+// the tab says so, and reloads only when asked.
+const newerBuild = document.getElementById('newer-build');
+newerBuild.querySelector('button').addEventListener('click', () => location.reload());
+function askWorkerBuild() {
+  navigator.serviceWorker.controller?.postMessage('build?');
+}
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('message', (event) => {
+    if (event.data?.build && event.data.build !== build) newerBuild.hidden = false;
+  });
+  navigator.serviceWorker.addEventListener('controllerchange', askWorkerBuild);
+  navigator.serviceWorker.startMessages();
+  askWorkerBuild();
 }
 
 const keptForOffline = ('serviceWorker' in navigator

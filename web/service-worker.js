@@ -5,45 +5,40 @@
 // these files; the tapes never come near it.
 //
 // Written into the built page by cmake/web_service_worker.cmake, which
-// names the files and names the cache after a hash of them (the build): a
-// new build with any file changed is a new worker with a cache of its own.
+// names the files and the build (a hash of them): a new build with any
+// file changed is a new worker with a cache of its own.
 //
-// A load never mixes two builds. index.html asks for the page's files
-// with its build in their address (page.js?build=...), and page.js asks
-// for the rest with the same. Each such request is answered from that
-// build's cache, whichever worker answers it: also a load that began
-// under the worker before, when this one takes over in its middle. A
-// build whose cache is gone is not answered from the server, which may
-// hold another build by now: the request fails instead.
+// A load never mixes two builds. Every file of the page but index.html
+// and the manifest has its build in its name (page.91cc86a1f737947b.js),
+// and index.html and page.js ask for the files of their own build. Such
+// a file is answered from whichever of the page's caches holds it: also
+// for a load that began under the worker before, when this one takes
+// over in its middle. One that none holds is asked of the server, which
+// has that build's bytes under that name or none at all.
 
 const cachePrefix = `lystrel page ${self.registration.scope} `;
-const build = '@cache_hash@';
+const build = '@build@';
 const cacheName = `${cachePrefix}${build}`;
 const pageFiles = [
 @page_files@];
 
 // Each file as the request for it, relative to the worker's own address
 // (which is the page's folder); the page itself is index.html.
-const pageUrls = new Set(pageFiles.map((file) => new URL(file, self.location).href));
 const indexUrl = new URL('index.html', self.location).href;
 const scopeUrl = new URL('./', self.location).href;
-const buildQuery = /^\?build=([0-9a-f]+)$/;
-
-// A file of a build is stored under its address with the build marked,
-// as the page asks for it: a stored module answered is then of that
-// address, so that the files it asks for are marked too. The page itself
-// keeps its own address.
-function storedUrl(fileUrl, fileBuild) {
-  return fileUrl === indexUrl ? fileUrl : `${fileUrl}?build=${fileBuild}`;
-}
+const ownNamed = new Set([indexUrl, new URL('manifest.webmanifest', self.location).href]);
+const pageUrls = pageFiles.map((file) => new URL(file, self.location).href);
+// A file of some build of the page, by its name.
+const buildNamed = /\/[^/]+\.[0-9a-f]{16}\.[^./]+$/;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
-    // From the server, not from the browser's HTTP cache, which may still
-    // hold files of the build before. All or none: addAll stores nothing
-    // unless every file came.
-    await cache.addAll([...pageUrls].map((file) => new Request(storedUrl(file, build), { cache: 'no-cache' })));
+    // From the server, not from the browser's HTTP cache, which may hold
+    // an index.html or a manifest of the build before: 'reload' neither
+    // takes a stored answer nor asks whether one is still good. All or
+    // none: addAll stores nothing unless every file came.
+    await cache.addAll(pageUrls.map((url) => new Request(url, { cache: 'reload' })));
     await self.skipWaiting();
   })());
 });
@@ -58,30 +53,32 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// A page asks this worker which build it is: a tab of an older one then
+// offers to reload.
+self.addEventListener('message', (event) => {
+  if (event.data === 'build?') event.source.postMessage({ build });
+});
+
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
-  const query = url.search;
   url.search = '';
   url.hash = '';
   // The page itself, from any address of it (with a query or a fragment),
-  // is always this build's.
-  if (url.href === scopeUrl || url.href === indexUrl) {
-    event.respondWith(fromBuild(build, indexUrl, request));
-    return;
+  // is always this build's, as is the manifest.
+  const file = url.href === scopeUrl ? indexUrl : url.href;
+  if (ownNamed.has(file)) {
+    event.respondWith(fromCache(file, { cacheName }, request));
+  } else if (file.startsWith(scopeUrl) && buildNamed.test(file)) {
+    event.respondWith(fromCache(file, {}, request));
   }
-  if (!pageUrls.has(url.href)) return; // not one of the page's files: not the worker's business
-  // A file asked for without a build (the manifest's icons) is this build's.
-  const asked = buildQuery.exec(query);
-  event.respondWith(fromBuild(asked ? asked[1] : build, url.href, request));
+  // Anything else is not the worker's business.
 });
 
-// `file` from the cache of `fileBuild`; from the server only for this
-// worker's own build, should the browser have dropped a file of its cache.
-async function fromBuild(fileBuild, file, request) {
-  const stored = await caches.match(storedUrl(file, fileBuild), { cacheName: `${cachePrefix}${fileBuild}` });
-  if (stored) return stored;
-  if (fileBuild !== build) return Response.error();
-  return fetch(request);
+// `file` from the caches `where` names, else from the server (should the
+// browser have dropped it): a name that carries a build is of that build
+// wherever it comes from.
+async function fromCache(file, where, request) {
+  return (await caches.match(file, where)) ?? fetch(request);
 }

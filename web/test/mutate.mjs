@@ -35,13 +35,15 @@
 // (build-web/web, build-web-native) and runs the test with the arguments
 // .ci/web gives it. The page is not built again: each job copies
 // build-web/web once per change into a scratch folder of its own, puts the
-// changed script there (page.js and zip.js are copied as they are; a
-// changed service-worker.js is filled in by cmake/web_service_worker.cmake,
-// as the build does, and so is the unchanged one, so that the worker's list
-// of files and hash fit the changed page; a changed make_icons.mjs draws the
-// icons again, and one that fails, as it would fail the build, is not
-// viable), and runs the test in a work folder of its own, stopping at its
-// first failed check (PAGE_TEST_STOP_AT_FAILURE=1).
+// changed script there (page.js and zip.js are copied as they are, in
+// place of the built page's page.BUILD.js and zip.BUILD.js; a changed
+// make_icons.mjs draws the icons again, and one that fails, as it would
+// fail the build, is not viable), and has cmake/web_service_worker.cmake
+// name the files by the changed page's build and fill in the service
+// worker, changed or not, as the build does, so that the names, the
+// worker's list of files and its build fit the changed page. It runs the
+// test in a work folder of its own, stopping at its first failed check
+// (PAGE_TEST_STOP_AT_FAILURE=1).
 
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -307,6 +309,14 @@ if (mutants.length === 0) fail('no change chosen');
 
 // ---- the built page and the test's arguments ----------------------------
 
+// The name of `file` (page.js, say) in the built page `folder`, which
+// carries the build (page.91cc86a1f737947b.js).
+function builtName(folder, file) {
+  const [stem, extension] = [file.slice(0, file.lastIndexOf('.')), file.slice(file.lastIndexOf('.'))];
+  return fs.readdirSync(folder).find((name) => name.startsWith(`${stem}.`) && name.endsWith(extension) &&
+                                               /^\.[0-9a-f]{16}$/.test(name.slice(stem.length, -extension.length)));
+}
+
 const builtPage = fromCheckout('build-web', 'web');
 const nativeBuild = fromCheckout('build-web-native');
 for (const needed of [path.join(builtPage, 'index.html'), path.join(nativeBuild, 'lystrel'),
@@ -318,7 +328,7 @@ for (const needed of [path.join(builtPage, 'index.html'), path.join(nativeBuild,
 // The changes are made to the scripts in web/: the build must hold them as
 // they are.
 for (const script of scripts.filter((candidate) => candidate.way === 'copied')) {
-  if (fs.readFileSync(path.join(builtPage, script.name), 'utf8') !== sources.get(script))
+  if (fs.readFileSync(path.join(builtPage, builtName(builtPage, script.name)), 'utf8') !== sources.get(script))
     fail(`build-web/web/${script.name} is not web/${script.name}: build the page again (bash .ci/web)`);
 }
 
@@ -405,10 +415,10 @@ function preparePage(folder, mutant) {
   fs.cpSync(builtPage, page, { recursive: true });
   const worker = scripts.find((script) => script.way === 'worker');
   const text = (script) => (mutant?.script === script ? applied(mutant, sources.get(script)) : sources.get(script));
-  if (mutant?.script.way === 'copied') fs.writeFileSync(path.join(page, mutant.script.name), text(mutant.script));
+  if (mutant?.script.way === 'copied') fs.writeFileSync(path.join(page, builtName(page, mutant.script.name)), text(mutant.script));
   if (mutant?.script.way === 'icons') {
     // Drawn afresh, as by a build: an icon it no longer writes is missing.
-    for (const icon of iconFiles()) fs.rmSync(path.join(page, icon));
+    for (const icon of iconFiles()) fs.rmSync(path.join(page, builtName(page, icon)));
     const icons = path.join(folder, 'web', mutant.script.name);
     fs.writeFileSync(icons, text(mutant.script));
     if (spawnSync(process.execPath, [icons, page], { stdio: 'ignore' }).status !== 0) return false;

@@ -3,7 +3,9 @@
 //
 //   node page_test.js <web folder> <native lystrel> <native tzx2tap> <README.md> <work folder> <tape>...
 //
-// The page is served from 127.0.0.1 by a small server of this script. Each
+// The page is served from 127.0.0.1 by a small server of this script,
+// which behaves as an ordinary static one (Last-Modified to the second,
+// 304 Not Modified, queries ignored, no Cache-Control). Each
 // tape given, and the hand-made tapes below (every format error the README
 // explains, odd tape names, odd file names, TZX tapes made by the writer
 // below), is chosen through the page's own file input, one at a time and
@@ -25,7 +27,10 @@
 // the page has loaded (the conversions run offline). Then the page is
 // opened offline, from its service worker, and lists a tape again; and
 // rebuilt pages, served in its place, must each take over by the second
-// load, with no load of files from two builds. The
+// load, with no load of files from two builds, also when one comes within
+// the second of the one before and when the page is reloaded at every
+// load event; a tab of an older build says that a newer one has arrived.
+// The
 // work folder gets the hand-made tapes and archives, the native outputs,
 // the browser's profile and the screenshot page.png.
 //
@@ -229,6 +234,9 @@ const handMadeTapes = [
   ['several.tap', severalPrograms],
   ['unended.tap', [...programHeader(nameOf('first'), 5), ...block(0xFF, printLine.slice(0, 6)),
                    ...program(nameOf('second'), printLine)]],
+  // A header, a block of no bytes and a byte after it: tapelist lists no
+  // program, and lystrel succeeds, so the page shows tapelist's nothing.
+  ['zero-length-data.tap', [...programHeader(nameOf('zero'), 0), 0x00, 0x00, 0xFF]],
   ...tzxTapes,
 ];
 
@@ -293,6 +301,11 @@ function nativeResult(tape) {
   return { status: listed.status, listing: listed.output, message: listed.message, tzx, tapelist };
 }
 const expected = new Map(tapes.map((tape) => [tape, nativeResult(tape)]));
+{
+  const zero = expected.get(madeTape('zero-length-data.tap'));
+  check(zero.tapelist.output.length === 0 && zero.status === 0,
+        'the native tapelist lists nothing of zero-length-data.tap, and lystrel succeeds on it');
+}
 for (const [name, status] of [['standard.tzx', 0], ['left-out.tzx', 6], ['cut.tzx', 13], ['cut-header.tzx', 13]]) {
   check(expected.get(madeTape(name)).tzx?.status === status,
         `the native tzx2tap gives ${name} its status ${status}: the writer makes the tape meant`);
@@ -319,11 +332,24 @@ function explanationOf(message) {
   return row && row.text;
 }
 
+// The name that `file` (page.js, say) has in the built page `folder`: the
+// build's in it (page.91cc86a1f737947b.js), or its own for the files that
+// keep theirs.
+function builtName(folder, file) {
+  const [stem, extension] = [file.slice(0, file.lastIndexOf('.')), file.slice(file.lastIndexOf('.'))];
+  return fs.readdirSync(folder).find((name) => name === file ||
+    (name.startsWith(`${stem}.`) && name.endsWith(extension) && /^\.[0-9a-f]{16}$/.test(name.slice(stem.length, -extension.length))));
+}
+
 // ---- the server -------------------------------------------------------
 
 // The folders served: the build at /, replaced by rebuilt pages at the
 // end, and a second copy of the page at /copy/. While serverRefuses, every
-// request is refused as a network with no server would.
+// request is refused as a network with no server would. It serves as an
+// ordinary static server does: a file's Last-Modified is its time to the
+// second, If-Modified-Since is answered with 304 Not Modified, a query is
+// ignored, and nothing is said of how long to keep a file (so the browser
+// keeps it in its HTTP cache as long as it judges right).
 let webRoot = path.resolve(webFolder);
 let copyRoot = webRoot;
 let serverRefuses = false;
@@ -346,8 +372,14 @@ const server = http.createServer((request, response) => {
     response.writeHead(404).end();
     return;
   }
+  const modified = Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000;
+  const lastModified = new Date(modified).toUTCString();
+  if (Date.parse(request.headers['if-modified-since'] ?? '') >= modified) {
+    response.writeHead(304, { 'Last-Modified': lastModified }).end();
+    return;
+  }
   response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                            'Cache-Control': 'no-store' });
+                            'Last-Modified': lastModified });
   response.end(fs.readFileSync(file));
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -376,31 +408,35 @@ const context = await chromium.launchPersistentContext(profile, {
   executablePath: findChromium(),
   headless: true,
   chromiumSandbox: process.getuid?.() !== 0, // a root user's Chromium runs without its sandbox
+  // No name but 127.0.0.1's resolves, so a request that would leave it
+  // fails. (Not by routing the requests in the test: Playwright turns the
+  // browser's HTTP cache off for that, and the page must work with it.)
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
+         '--disable-component-update', '--disable-sync', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
   acceptDownloads: true,
   viewport: { width: 1000, height: 800 },
 });
 await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
 
 // Every request of the page, whatever its kind; one that would leave
-// 127.0.0.1 is counted and stopped.
+// 127.0.0.1 is counted (and fails).
 const requests = [];
 context.on('request', (request) => requests.push(request.url()));
-await context.route('**/*', (route) => {
-  const url = new URL(route.request().url());
-  if (url.origin === origin) route.continue();
-  else route.abort('blockedbyclient');
-});
 
 const page = context.pages()[0] ?? await context.newPage();
 // Take file choosers over from the start: switched on only when a test
 // waits for one, the take-over can come after the key that opens it.
 page.on('filechooser', () => {});
 page.on('pageerror', (error) => check(false, `no error in the page: ${error.message}`));
+// (With no network, the page's look for a newer build fails as it should.)
+let networkOn = true;
+const isUpdateCheck = (pathname) => pathname.endsWith('/service-worker.js');
 page.on('console', (message) => {
+  const { url } = message.location();
+  if (!networkOn && message.text().startsWith('Failed to load resource') && url && isUpdateCheck(new URL(url).pathname))
+    return;
   if (message.type() === 'error' || message.type() === 'warning')
-    check(false, `no console ${message.type()}: ${message.text()}`);
+    check(false, `no console ${message.type()}: ${message.text()} (${url})`);
 });
 
 // Loaded once the programs are compiled and the service worker has stored
@@ -468,11 +504,19 @@ for (const pathname of loaded) {
 for (const [name] of sizes)
   check(served.includes(`/${name}`) || (name === 'index.html' && served.includes('/')), `the page loads ${name}`);
 
+// With no network: the browser offline and the server refusing whatever
+// still reaches it (the browser's own update checks do).
+async function setNetwork(on) {
+  networkOn = on;
+  serverRefuses = !on;
+  await context.setOffline(!on);
+}
+
 // From here on the page is offline: a conversion that needed the network
 // would fail, and any request at all is a fault.
 const requestsAtLoad = requests.length;
 const servedAtLoad = served.length;
-await context.setOffline(true);
+await setNetwork(false);
 
 // ---- reading the page -------------------------------------------------
 
@@ -501,6 +545,7 @@ async function checkDownload(button, bytes, name, what) {
   await keepDownloadPace();
   const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
   check(fs.readFileSync(await download.path()).equals(bytes), `${what}: ${name} is the tool's output, byte for byte`);
+  check(await page.locator('a[download]').count() === 0, `${what}: the download leaves no link in the page`);
   if (!/[<>"]/.test(name)) {
     check(download.suggestedFilename() === name,
           `${what}: the download is called ${name}, not ${download.suggestedFilename()}`);
@@ -523,9 +568,10 @@ async function checkConversion(article, tape, want, full, what) {
     return;
   }
   if (!check(await conversion.count() === 1, `${what}: what tzx2tap did is shown`)) return;
-  const lines = await conversion.locator('.tzx-message').allTextContents();
+  const lines = await conversion.locator('ul.tzx-messages > li.tzx-message').allTextContents();
   const wantLines = latin1(want.tzx.message).split('\n').filter((line) => line !== '');
-  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tzx2tap's messages are shown: ${lines}`);
+  check(JSON.stringify(lines) === JSON.stringify(wantLines),
+        `${what}: tzx2tap's messages are shown, a list laid out as its own: ${lines}`);
   const status = await conversion.locator('.tzx-status').textContent();
   check(status.includes(`exit status ${want.tzx.status}: ${conversionWords.get(want.tzx.status)}`),
         `${what}: tzx2tap's status is shown in words: ${status}`);
@@ -557,7 +603,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   const want = expected.get(tape);
   const listed = want.tapelist.output.length > 0 || want.status === 0;
   const what = `${heading} (${listed ? `listed, tapelist status ${want.tapelist.status}` : `status ${want.status}`})`;
-  await article.locator('.listing, .failure').first().waitFor();
+  await article.locator('.listings, .failure').first().waitFor();
   check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
   await checkConversion(article, tape, want, full, what);
@@ -589,6 +635,11 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   check(headings.length === programs &&
         headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`)),
         `${what}: each of its ${programs} programs is under a heading that names it: ${headings.join(' / ')}`);
+  // The tape's summary and download, and each listing's summary and copy,
+  // each in a row laid out as one.
+  const rows = await article.locator('.listings > .tools > .summary + button.download, ' +
+                                     '.listing-part > .tools > .summary + button.copy').count();
+  check(rows === 1 + programs, `${what}: the tape's and each listing's tools are laid out in rows (${rows})`);
   const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
   const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
   const lines = await article.locator('.tape-message').allTextContents();
@@ -597,6 +648,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   if (!full) return;
 
   await checkDownload(article.locator('button.download'), want.tapelist.output, `${baseName(tape)}.bas`, what);
+  if (programs === 0) return;
   await article.locator('button.copy').first().click();
   await article.locator('.copy-state', { hasText: 'Copied' }).first().waitFor();
   const copied = await page.evaluate(() => navigator.clipboard.readText());
@@ -1205,10 +1257,12 @@ async function recordedReads() {
     ['cut-short.tap', [7], 'tapelist listed this tape with exit status 13: the tape is cut short; every program ' +
                            'before the cut is listed, and a program cut inside its data as far as it goes.'],
     ['unended.tap', [6, 6], null],
+    ['zero-length-data.tap', [], 'tapelist listed this tape with exit status 13: the tape is cut short; every ' +
+                                 'program before the cut is listed, and a program cut inside its data as far as it goes.'],
   ]) {
     await page.setInputFiles('#tape-input', madeTape(name));
     const article = page.locator('#results article').first();
-    await article.locator('.listing').first().waitFor();
+    await article.locator('.summary').first().waitFor();
     const output = latin1(expected.get(madeTape(name)).tapelist.output);
     const starts = [0];
     for (let at = output.indexOf(`\n${preambleStart}`); at >= 0; at = output.indexOf(`\n${preambleStart}`, at + 1))
@@ -1475,7 +1529,7 @@ async function recordedReads() {
       const url = new URL(route.request().url());
       if (url.origin !== origin) return route.abort('blockedbyclient');
       const file = path.join(webFolder, url.pathname === '/' ? 'index.html' : url.pathname);
-      if (url.pathname === '/programs.wasm' && wasm) return route.fulfill(wasm);
+      if (url.pathname === `/${builtName(webFolder, 'programs.wasm')}` && wasm) return route.fulfill(wasm);
       return fs.existsSync(file) ? route.fulfill({ path: file }) : route.fulfill({ status: 404 });
     });
     if (before) await opened.addInitScript(before);
@@ -1815,7 +1869,6 @@ if (largest) {
 // The page itself asks for nothing once loaded. The browser may still ask
 // the server whether the worker is new (it does so itself after a load):
 // that request is the worker's update check, not the page's.
-const isUpdateCheck = (pathname) => pathname.endsWith('/service-worker.js');
 const servedByPageSince = (from) => served.slice(from).filter((pathname) => !isUpdateCheck(pathname));
 const afterLoad = requests.slice(requestsAtLoad);
 check(afterLoad.every((url) => url.startsWith('blob:')) && servedByPageSince(servedAtLoad).length === 0,
@@ -1823,13 +1876,6 @@ check(afterLoad.every((url) => url.startsWith('blob:')) && servedByPageSince(ser
                                                 ...servedByPageSince(servedAtLoad)].join(' ')})`);
 
 // ---- opened again with no network ---------------------------------------
-
-// With no network: the browser offline and the server refusing whatever
-// still reaches it (the browser's own update checks do).
-async function setNetwork(on) {
-  serverRefuses = !on;
-  await context.setOffline(!on);
-}
 
 // Loads `address` in `tab` and waits until the page says it is kept: by
 // then its worker has asked for a newer build and any it found has taken
@@ -1855,30 +1901,46 @@ async function loadKept(tab, address) {
 
 // ---- rebuilt pages replace the stored one -------------------------------
 
-// A copy of `built` with one file changed, and the build's name in each
-// kind of file the page loads: the style sheet, its script, the programs'
-// loader and the programs themselves (a custom section of the WebAssembly
-// module). Its service worker and index.html are written again as the
-// build writes them.
-function rebuiltPage(built, name) {
+// The scripts of the page, and the variable that each tells its build in.
+const buildVariables = [['page.js', 'pageBuild'], ['programs.js', 'loaderBuild'], ['zip.js', 'zipBuild'],
+                        ['explanations.js', 'explanationsBuild']];
+
+// A copy of `built` with the build's name in each kind of file the page
+// loads: index.html, the style sheet, each script (first thing, so that a
+// script stopped by a reload has told it) and the programs (a custom
+// section of the WebAssembly module). Its file names, index.html, manifest
+// and service worker are written again as the build writes them, and
+// every file gets the time `time`, as a deploy's files do: a server's
+// Last-Modified then tells it from the build before only if it came in
+// another second.
+function rebuiltPage(built, name, time) {
   const rebuilt = path.resolve(workFolder, `rebuilt-${name}`);
   fs.rmSync(rebuilt, { recursive: true, force: true });
   fs.cpSync(built, rebuilt, { recursive: true });
-  fs.appendFileSync(path.join(rebuilt, 'style.css'), `\n:root { --build: "${name}"; }\n`);
-  fs.appendFileSync(path.join(rebuilt, 'page.js'), `\nglobalThis.pageBuild = '${name}';\n`);
-  fs.appendFileSync(path.join(rebuilt, 'programs.js'), `\nglobalThis.loaderBuild = '${name}';\n`);
+  const file = (plain) => path.join(rebuilt, builtName(rebuilt, plain));
+  fs.writeFileSync(file('index.html'),
+                   fs.readFileSync(file('index.html'), 'utf8').replace('<head>\n', `<head>\n<meta name="build" content="${name}">\n`));
+  fs.appendFileSync(file('style.css'), `\n:root { --build: "${name}"; }\n`);
+  for (const [script, variable] of buildVariables)
+    fs.writeFileSync(file(script), `globalThis.${variable} = '${name}';\n${fs.readFileSync(file(script), 'utf8')}`);
   const section = Buffer.concat([Buffer.from([5]), Buffer.from('build'), Buffer.from(name)]);
-  fs.appendFileSync(path.join(rebuilt, 'programs.wasm'), Buffer.concat([Buffer.from([0, section.length]), section]));
+  fs.appendFileSync(file('programs.wasm'), Buffer.concat([Buffer.from([0, section.length]), section]));
   const written = spawnSync('cmake', [`-DWEB_DIR=${rebuilt}`, '-P', serviceWorkerScript]);
   check(written.status === 0, `the rebuilt page's service worker is written: ${written.stderr}`);
+  for (const made of fs.readdirSync(rebuilt)) fs.utimesSync(path.join(rebuilt, made), time / 1000, time / 1000);
   return rebuilt;
 }
 
-// The builds of what `tab` loaded, as the files themselves say.
+// The builds of what `tab` loaded, as the files themselves say: index.html,
+// the style sheet, the scripts and the programs.
 function buildsLoaded(tab) {
-  return tab.evaluate(() => [getComputedStyle(document.documentElement).getPropertyValue('--build').replaceAll('"', '').trim(),
-                             globalThis.pageBuild, globalThis.loaderBuild, globalThis.programsBuild].join(' '));
+  return tab.evaluate((variables) => [
+    document.querySelector('meta[name="build"]')?.content ?? '',
+    getComputedStyle(document.documentElement).getPropertyValue('--build').replaceAll('"', '').trim(),
+    ...variables.map((variable) => globalThis[variable] ?? ''),
+  ].join(' '), [...buildVariables.map(([, variable]) => variable), 'programsBuild']);
 }
+const allOf = (name) => Array(2 + buildVariables.length + 1).fill(name).join(' ');
 
 // The programs' build, read as the page compiles them.
 await context.addInitScript(() => {
@@ -1891,17 +1953,58 @@ await context.addInitScript(() => {
   };
 });
 
+// Each load's builds as its files tell them, when they do: so a load that
+// the next one cuts short still tells what it had.
+const loadBuilds = new Map();
+await context.exposeBinding('buildLoaded', (source, load, file, build) => {
+  if (!loadBuilds.has(load)) loadBuilds.set(load, new Map());
+  if (build) loadBuilds.get(load).set(file, build);
+});
+await context.addInitScript((variables) => {
+  const load = `${performance.timeOrigin} ${Math.random()}`;
+  const tell = (file, build) => globalThis.buildLoaded?.(load, file, build);
+  for (const variable of variables) {
+    let build;
+    Object.defineProperty(globalThis, variable, {
+      configurable: true,
+      get: () => build,
+      set: (told) => { build = told; tell(variable, told); },
+    });
+  }
+  document.addEventListener('DOMContentLoaded', () => tell('index.html', document.querySelector('meta[name="build"]')?.content));
+  addEventListener('load', () => tell('style.css', getComputedStyle(document.documentElement).getPropertyValue('--build')
+    .replaceAll('"', '').trim()));
+}, [...buildVariables.map(([, variable]) => variable), 'programsBuild']);
+// The loads told since loadBuilds was cleared that had files of two builds.
+const mixedLoads = () => [...loadBuilds.values()].filter((files) => new Set(files.values()).size > 1)
+  .map((files) => [...files].map(([file, build]) => `${file} ${build}`).join(', '));
+
+// Whether the newer build's notice shows in `tab` within a few seconds.
+const noticeShows = (tab) => tab.locator('#newer-build').waitFor({ state: 'visible', timeout: 10000 }).then(() => true, () => false);
+
 let rootCaches; // the caches of the page at / once it is rebuilt
 {
   // Three rebuilds, each served after a visit with no network, and each
   // followed by quick loads, in the one tab and in new ones. Every load is
-  // of one build, and the second load after a rebuild is of the new one.
-  // The browser keeps each new build's cache and the one before it.
+  // of one build, and the second load after a rebuild is of the new one;
+  // the first, of the build before, says that a newer one has arrived.
+  // The second rebuild comes within the second of the first, so that the
+  // server's Last-Modified cannot tell them apart. The browser keeps each
+  // new build's cache and the one before it. A tab left open on the build
+  // before the last says that a newer one has arrived, changes nothing
+  // until asked, and reloads into it.
   const names = ['B', 'C', 'D'];
+  const deployed = Date.now();
+  const times = [deployed, deployed, deployed + 2000];
   let tab = page;
+  let oldTab;
   let kept = await page.evaluate(() => caches.keys());
   for (const [round, name] of names.entries()) {
-    const rebuilt = rebuiltPage(webFolder, name);
+    const rebuilt = rebuiltPage(webFolder, name, times[round]);
+    if (round === 2) {
+      oldTab = await context.newPage();
+      await loadKept(oldTab, `${origin}/`);
+    }
     await setNetwork(false);
     await loadKept(tab, `${origin}/`);
     webRoot = rebuilt;
@@ -1915,46 +2018,84 @@ let rootCaches; // the caches of the page at / once it is rebuilt
       }
       lastLoad = requests.length;
       await loadKept(tab, `${origin}/`);
-      seen.push(await buildsLoaded(tab));
+      const builds = await buildsLoaded(tab);
+      seen.push(builds);
+      if (builds !== allOf(name)) {
+        check(await noticeShows(tab), `a load of the build before ${name} says that a newer one has arrived`);
+      } else {
+        check(await tab.locator('#newer-build').isHidden(), `a load of ${name} says nothing of a newer one`);
+      }
     }
     const lastLoadAsked = requests.slice(lastLoad);
     const whole = seen.every((builds) => new Set(builds.split(' ')).size === 1);
     check(whole, `each load after rebuild ${name} is of one build (${seen.join(', ')})`);
-    check(seen.slice(1).every((builds) => builds === [name, name, name, name].join(' ')),
+    check(seen.slice(1).every((builds) => builds === allOf(name)),
           `from the second load after rebuild ${name} on, the page is of it (${seen.join(', ')})`);
     const stored = await tab.evaluate(() => caches.keys());
     const worker = fs.readFileSync(path.join(rebuilt, 'service-worker.js'), 'utf8');
     check(stored.length === 2 && stored[0] === kept.at(-1) && worker.includes(`'${stored[1].split(' ').pop()}'`),
           `rebuild ${name}'s files are kept in a cache of its build, beside the one before (${kept} became ${stored})`);
     if (round > 0) {
-      // A file asked for with a build's mark is that build's, from its
-      // cache, though the server has another by now; a build whose cache
-      // is gone gets a failed request, not another build's file.
+      // A file named with a build is that build's, from its cache, though
+      // the server has another by now; a build whose cache is gone gets a
+      // plain failure from the server, which has no file of that name.
       const answers = await tab.evaluate((marks) => Promise.all(marks.map((mark) =>
-        fetch(`style.css?build=${mark}`).then((response) => response.text())
-          .then((text) => /--build: "(\w+)"/.exec(text)?.[1] ?? 'unmarked', () => 'failed'))),
+        fetch(`style.${mark}.css`).then((response) => (response.ok ? response.text() : 'failed'))
+          .then((text) => (text === 'failed' ? text : /--build: "(\w+)"/.exec(text)?.[1] ?? 'unmarked'), () => 'failed'))),
       [stored[0], kept[0]].map((cache) => cache.split(' ').pop()));
       check(answers.join(' ') === `${names[round - 1]} failed`,
             `after rebuild ${name}, the build before is answered from its cache and the one before that not at all (${answers})`);
     }
     // The last load asked for each script, style sheet and module of the
-    // page with the new build's mark: so whichever worker answers, it is
-    // answered from that build.
+    // page by the new build's name for it: so whoever answers, it is that
+    // build's.
     const build = stored[1].split(' ').pop();
     const asked = lastLoadAsked.map((url) => new URL(url))
       .filter((url) => url.origin === origin && /\.(js|css|wasm)$/.test(url.pathname) && !isUpdateCheck(url.pathname));
     const askedFiles = [...new Set(asked.map((url) => url.pathname))].sort().join(' ');
-    check(askedFiles === '/explanations.js /page.js /programs.js /programs.wasm /style.css /zip.js' &&
-          asked.every((url) => url.search === `?build=${build}`),
-          `after rebuild ${name}, each file a load asks for has the build's mark ` +
-          `(${asked.map((url) => url.pathname + url.search).join(' ')})`);
+    check(askedFiles === ['explanations.js', 'page.js', 'programs.js', 'programs.wasm', 'style.css', 'zip.js']
+      .map((file) => `/${file.replace(/\.[^.]+$/, `.${build}$&`)}`).join(' '),
+          `after rebuild ${name}, each file a load asks for has the build in its name (${askedFiles})`);
     kept = stored;
   }
+  check(await noticeShows(oldTab) && await buildsLoaded(oldTab) === allOf('C'),
+        'a tab left on build C says that a newer one has arrived, and still shows C');
+  await oldTab.locator('#newer-build button').click();
+  await oldTab.waitForLoadState('load');
+  await oldTab.locator('#program-state', { hasText: keptState }).waitFor();
+  check(await buildsLoaded(oldTab) === allOf('D') && await oldTab.locator('#newer-build').isHidden(),
+        'its button reloads it as build D, which says nothing of a newer one');
+  await oldTab.close();
   await setNetwork(false);
   await loadKept(tab, `${origin}/`);
-  check(await buildsLoaded(tab) === 'D D D D', 'offline, the page opens as rebuilt last');
+  check(await buildsLoaded(tab) === allOf('D'), 'offline, the page opens as rebuilt last');
   await setNetwork(true);
   rootCaches = kept;
+
+  // Deploys while the page is reloaded as fast as it loads, each on a fresh
+  // deploy's file times: three reloads, each at the load event of the one
+  // before, then one let finish, so that the new worker takes over while
+  // loads are fetching their files. No load has files of two builds, as
+  // the files tell; the load let finish has the new build taken over (not
+  // left waiting the half minute that Chromium may leave it waiting for
+  // the worker before it to end), and the next load is of it.
+  for (const name of ['F', 'G', 'H', 'I', 'J', 'K', 'L', 'M']) {
+    webRoot = rebuiltPage(webFolder, name, Date.now());
+    loadBuilds.clear();
+    for (let load = 0; load < 3; ++load) await tab.reload({ waitUntil: 'load' });
+    await tab.reload();
+    const tookOver = await tab.locator('#program-state', { hasText: keptState }).waitFor({ timeout: 15000 })
+      .then(() => true, () => false);
+    check(tookOver, `after fast reloads, rebuild ${name} takes over at the next load, not tens of seconds later`);
+    await loadKept(tab, `${origin}/`);
+    check(await buildsLoaded(tab) === allOf(name), `after fast reloads, the next load is of rebuild ${name}`);
+    const mixed = mixedLoads();
+    check(mixed.length === 0, `no load around rebuild ${name} has files of two builds (${mixed.join(' / ')})`);
+  }
+  // The caches as they stay, once the last worker has taken over.
+  await tab.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()).waiting, null,
+                            { timeout: 60000, polling: 500 });
+  rootCaches = await tab.evaluate(() => caches.keys());
 }
 
 // ---- two copies of the page on one server --------------------------------
@@ -1966,10 +2107,10 @@ let rootCaches; // the caches of the page at / once it is rebuilt
   const ofRoot = (name) => name.startsWith(`lystrel page ${origin}/ `);
   copyRoot = webFolder;
   await loadKept(tab, `${origin}/copy/`);
-  copyRoot = rebuiltPage(webFolder, 'E');
+  copyRoot = rebuiltPage(webFolder, 'E', Date.now());
   await loadKept(tab, `${origin}/copy/`);
   await loadKept(tab, `${origin}/copy/`);
-  check(await buildsLoaded(tab) === 'E E E E', 'the copy of the page moves to its own rebuild');
+  check(await buildsLoaded(tab) === allOf('E'), 'the copy of the page moves to its own rebuild');
   const stored = await tab.evaluate(() => caches.keys());
   const ofCopy = stored.filter((name) => name.startsWith(`lystrel page ${origin}/copy/ `));
   check(rootCaches.length === 2 && ofCopy.length === 2 &&
