@@ -153,7 +153,11 @@ template <class Input, class Output>
 bool list_program(Input* in, Output* out)
 {
     using namespace program_walk;
-    write_preamble(read_header_block(in), out);
+    TapeName const name = read_header_block(in);
+    // A header that could not be read names no tape: nothing is written.
+    if (read_failed(in))
+        return false;
+    write_preamble(name, out);
 
     int const length_low = read_byte(in);
     int const length_high = read_byte(in);

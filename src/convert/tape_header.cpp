@@ -52,7 +52,9 @@ void write_preamble(TapeName const& name, std::FILE* out)
 
 void read_tape_header(std::FILE* in, std::FILE* out)
 {
-    write_preamble(read_header_block(in), out);
+    TapeName const name = read_header_block(in);
+    if (!read_failed(in))
+        write_preamble(name, out);
 }
 
 template TapeName read_tape_name(HeldBytes*);

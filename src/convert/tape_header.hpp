@@ -27,5 +27,6 @@ TapeName read_header_block(Input* in);
 // Writes the five-line preamble naming the tape.
 void write_preamble(TapeName const& name, std::FILE* out);
 
-// Reads the header block and writes its preamble to `out`.
+// Reads the header block and writes its preamble to `out`, unless a read
+// of it failed.
 void read_tape_header(std::FILE* in, std::FILE* out);

@@ -1,6 +1,8 @@
 #include "tapelist/every_program.hpp"
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "convert/tape_header.hpp"
 
@@ -116,12 +118,57 @@ bool starts_as_tzx(TapeSearch& search)
     return true;
 }
 
+// The files that tapes are most often downloaded in, by the bytes they
+// start with, which start no tape image: a ZIP archive (an empty one starts
+// with its end record) and a gzip file (its ID, then deflate, the one
+// method the format has).
+struct PackedFile {
+    std::string_view start;
+    char const* message;
+};
+
+constexpr char zip_message[] =
+    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+constexpr std::array<PackedFile, 3> packed_files = {{
+    {"PK\x03\x04", zip_message},
+    {"PK\x05\x06", zip_message},
+    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
+}};
+
+// Reads more of the tape's start, up to `count` bytes in all, as far as the
+// input holds them.
+void read_start(TapeSearch& search, std::size_t count)
+{
+    while (search.start_end < count) {
+        int const byte = read_byte(search.in);
+        if (byte == EOF)
+            return;
+        search.start[search.start_end++] = static_cast<unsigned char>(byte);
+    }
+}
+
+// Names a packed file for what it is, rather than listing its bytes as
+// blocks of a broken tape, and ends the process with exit_format_error.
+void refuse_packed_file(TapeSearch& search)
+{
+    for (PackedFile const& packed : packed_files) {
+        read_start(search, packed.start.size());
+        std::string_view const start(reinterpret_cast<char const*>(search.start.data()), search.start_end);
+        if (start.substr(0, packed.start.size()) == packed.start) {
+            std::fputs(packed.message, stderr);
+            std::exit(exit_format_error);
+        }
+    }
+}
+
 } // namespace
 
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
     search.is_tzx = starts_as_tzx(search);
+    if (!search.is_tzx)
+        refuse_packed_file(search);
     if (search.is_tzx && !read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;

@@ -27,7 +27,9 @@ struct TapeSearch {
 };
 
 // Starts the search of the tape that `in` holds: a TZX image if it starts
-// with the TZX signature, a TAP image otherwise.
+// with the TZX signature, a TAP image otherwise. A ZIP archive or a gzip
+// file is named for what it is, and ends the process with
+// exit_format_error.
 TapeSearch start_search(std::FILE* in);
 
 // Reads the tape's next TAP block, a TZX image's as tzx2tap writes it;
