@@ -24,6 +24,10 @@ TapeName read_tape_name(Input* in);
 template <class Input>
 TapeName read_header_block(Input* in);
 
+// The preamble's three lines before the one that names the tape, without
+// their line ends: the same in every listing of every program.
+extern std::array<char const*, 3> const preamble_heading;
+
 // Writes the five-line preamble naming the tape.
 void write_preamble(TapeName const& name, std::FILE* out);
 
