@@ -721,7 +721,7 @@ INSTANTIATE_TEST_SUITE_P(Zmakebas, TzxPipeline, testing::ValuesIn(file_stems(TAP
                          [](testing::TestParamInfo<std::string> const& tape) { return tape.param; });
 
 // tapelist reads a tape from a pipe, which cannot seek: every test tape,
-// one after the other, as a TAP and as a TZX image, lists as lystrel
+// one after the other, as a TAP and as a TZX image, lists as tapelist
 // lists each tape alone.
 class TapelistPipe : public ToolRun, public testing::WithParamInterface<char const*> {};
 
@@ -732,7 +732,7 @@ TEST_P(TapelistPipe, ListsEveryTapeOfTheFolder)
     for (auto const& stem : file_stems(TAPES_DIR, ".tap")) {
         std::string const path = std::string(TAPES_DIR "/") + stem;
         tapes += read_file(path + ".tap").value();
-        listings += read_file(path + ".lst").value();
+        listings += read_file(path + ".tapelist").value();
     }
     write_file(work + "/all.tap", tapes);
     write_file(work + "/all.tzx", tzx_from_tap(tapes, pure_tone(2168, 100)));

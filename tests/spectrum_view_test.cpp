@@ -39,7 +39,7 @@ class LineView : public testing::TestWithParam<ViewCase> {};
 TEST_P(LineView, DrawsTheLineAsTheSpectrumDoes)
 {
     auto const& c = GetParam();
-    std::string const line = bytes({0x00, 0x0A, 0x00, 0x00}) + c.text + bytes({0x0D});
+    std::string const line = basic_line(10, c.text);
     std::string const expected = R"([["ink-0 paper-7","   10)" + c.items + "]\n";
     EXPECT_EQ(view_of(program_tape(line)), preamble_view("TEST") + expected);
 }
@@ -91,14 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("],["mark","","AT 5"])"}),
     CaseName());
 
-TEST(ProgramView, StartsEachLineInBlackOnWhiteAndEndsItAt13)
+TEST(ProgramView, StartsEachLineInBlackOnWhiteAndTakesA13InsideItAsAnOperand)
 {
-    // INK 2, then an AT whose row operand 13 ends the line.
-    std::string const program = bytes({0x00, 0x0A, 0x00, 0x00, 0x10, 0x02, 0x41, 0x16, 0x0D,
-                                       0x00, 0x14, 0x00, 0x00, 0x42, 0x0D});
+    // INK 2, then an AT whose row operand is 13, which the line's length
+    // shows is not its end.
+    std::string const program = basic_line(10, bytes({0x10, 0x02, 0x41, 0x16, 0x0D})) + basic_line(20, "B");
     EXPECT_EQ(view_of(program_tape(program)),
               preamble_view("TEST") +
-                  R"([["ink-0 paper-7","   10"],["ink-2 paper-7","A"],["mark","","AT"]])" "\n"
+                  R"([["ink-0 paper-7","   10"],["ink-2 paper-7","A"],["mark","","AT 13"]])" "\n"
                   R"([["ink-0 paper-7","   20B"]])" "\n");
 }
 
@@ -108,16 +108,17 @@ TEST(ProgramView, ShowsTheNameAsTheTextDoesWithItsNewlinesAsLineEnds)
     EXPECT_EQ(view_of(tape), preamble_view("a\\\"\"]]\n[[\"comment\",\"\\u0001\u00A3"));
 }
 
-// Two listings whose data blocks end inside a line: the view has a line
-// for each line of the text, the last one without its line end included.
-TEST(ProgramView, HasTheLinesOfTheTextWhereListingsEndInsideALine)
+// The view has a line for each line of the text, its comment lines
+// included, for a listing that the data block ends inside a line of.
+TEST(ProgramView, HasTheLinesOfTheText)
 {
-    std::string const tape = header_block("one") + data_block(bytes({0x00, 0x0A, 0x00, 0x00, 0x41})) +
-                             header_block("two") + data_block(bytes({0x00, 0x14, 0x00, 0x00, 0x42}));
+    std::string const tape = header_block("one") + data_block(bytes({0x00, 0x0A, 0x09, 0x00, 0x41})) +
+                             header_block("two") + data_block(basic_line(20, "B") + bytes({0x00}));
     std::string const text = convert_in_memory(tape, list_every_program<std::FILE>).listing;
     EXPECT_EQ(view_of(tape), preamble_view("one") + R"([["ink-0 paper-7","   10A"]])" "\n" +
-                                 preamble_view("two") + R"([["ink-0 paper-7","   20B"]])" "\n");
-    EXPECT_EQ(text, preamble("one") + "   10A\n" + preamble("two") + "   20B");
+                                 preamble_view("two") + R"([["ink-0 paper-7","   20B"]])" "\n" +
+                                 R"([["comment","; 1 byte follows the last line"]])" "\n");
+    EXPECT_EQ(text, preamble("one") + "   10A\n" + preamble("two") + "   20B\n; 1 byte follows the last line\n");
 }
 
 } // namespace

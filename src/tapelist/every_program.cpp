@@ -1,5 +1,6 @@
 #include "tapelist/every_program.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -16,6 +17,10 @@ constexpr int header_flag = 0x00;
 constexpr int program_type = 0x00;
 constexpr int data_flag = 0xFF;
 constexpr int held_header_size = length_size + header_block_length;
+// The fields of a program header after its name, counted from its flag.
+constexpr int data_length_offset = 12;
+constexpr int autostart_offset = 14;
+constexpr int program_length_offset = 16;
 
 // The program header that waits for its data block, with its length, then
 // the length and bytes of the block read last: the one run of bytes that a
@@ -103,6 +108,26 @@ void leave_out_held_program(TapeSearch& search)
     search.program_left_out = true;
 }
 
+// A two-byte field of the held header block, low byte first, at `offset`
+// from its flag.
+long held_header_field(int offset)
+{
+    unsigned char const* const field = held_header + length_size + offset;
+    return field[0] | field[1] << 8;
+}
+
+// The program of the held header and the data block read last: the body
+// is the block's bytes between its flag and its checksum, or all of them
+// after the flag where the input ends inside the block.
+StoredProgram held_program(TapeSearch const& search)
+{
+    HeldBytes name_bytes{held_header + tape_name_offset, held_block};
+    long const body_end = search.got == search.length ? std::max(search.length - 1, 1LL) : search.got;
+    return {read_tape_name(&name_bytes),    SavedOn::tape,  held_header_field(data_length_offset),
+            held_header_field(autostart_offset), held_header_field(program_length_offset),
+            held_data + 1,                  held_data + body_end};
+}
+
 // Reads as much of the TZX signature as the input matches, keeping what it
 // read; true if it holds the whole signature.
 bool starts_as_tzx(TapeSearch& search)
@@ -184,14 +209,14 @@ bool read_next_block(TapeSearch& search)
     return true;
 }
 
-bool take_block(TapeSearch& search, HeldBytes& program)
+bool take_block(TapeSearch& search, StoredProgram& program)
 {
     bool listed = false;
     if (search.header_waiting) {
         search.header_waiting = false;
         listed = search.got > 0 && held_data[0] == data_flag;
         if (listed)
-            program = {held_header, held_data + search.got};
+            program = held_program(search);
         else
             leave_out_held_program(search);
     }

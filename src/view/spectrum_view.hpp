@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
@@ -43,7 +44,8 @@ struct SpectrumView {
 };
 
 // The walk's writes, drawn.
-void write_preamble(TapeName const& name, SpectrumView* view);
+void write_comment_text(std::string_view text, SpectrumView* view);
+void write_comment_end(SpectrumView* view);
 void write_line_number(int number, SpectrumView* view);
 void write_plain_character(int byte, SpectrumView* view);
 void write_keyword(int code, SpectrumView* view);
