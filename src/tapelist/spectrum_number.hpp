@@ -1,5 +1,8 @@
 // The text of a number stored in the ZX Spectrum's five-byte form, as a
-// listing of a program's saved variables shows it.
+// listing of a program's saved variables shows it, and of the other
+// numbers of tapelist's comment lines. (The C library's printf would do
+// for these, but each call of it that a program holds costs every run the
+// binding of its symbol at start-up.)
 #pragma once
 
 #include <array>
@@ -19,3 +22,6 @@ using NumberText = std::array<char, 24>;
 // rest after a point, and the power of ten ("1E+10", "-2.5E-7"). The
 // arithmetic is exact, so every platform writes the same text.
 std::string_view format_spectrum_number(unsigned char const* form, NumberText& text);
+
+// Writes `value` in decimal into `text`; returns the text written.
+std::string_view format_whole_number(long value, NumberText& text);
