@@ -45,9 +45,9 @@ inline long low_byte_first(std::string_view bytes, std::size_t at)
     return byte_at(bytes, at) | byte_at(bytes, at + 1) << 8;
 }
 
-inline std::string comment_line(std::string const& text)
+inline std::string comment_line(std::string_view text)
 {
-    return text + "\n";
+    return std::string(text) + "\n";
 }
 
 // --- The preamble.
@@ -62,7 +62,7 @@ inline std::string shown_name(std::string_view header)
 inline std::string preamble(std::string_view header)
 {
     std::string text;
-    for (char const* line : preamble_heading)
+    for (std::string_view const line : preamble_heading)
         text += comment_line(line);
     text += comment_line("; generated from a tape file named: \"" + shown_name(header) + "\"");
     long const autostart = low_byte_first(header, autostart_at);
