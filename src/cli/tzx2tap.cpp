@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "filter/file_streams.hpp"
+#include "filter/stream_calls.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
 int main(int argc, char* argv[])
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
         return status;
     // As gzip does: binary bytes on a screen help nobody, and can upset it.
     if (output_is_terminal(streams)) {
-        std::fputs("Not writing a TAP image to a terminal: name an output file, or send it to a file or a pipe\n",
+        stream_puts("Not writing a TAP image to a terminal: name an output file, or send it to a file or a pipe\n",
                    stderr);
         return exit_cannot_open_output;
     }

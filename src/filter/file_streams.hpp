@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
+
+#include "filter/stream_files.hpp"
 
 constexpr int exit_usage = 1;
 constexpr int exit_cannot_open_input = 2;
@@ -32,10 +35,14 @@ struct FileStreams {
 // input's own regular file (by any path or link) is refused before it is
 // opened. Returns 0, or after writing `usage` to standard output or an open
 // failure to standard error, the status to end with.
-int open_streams(int argc, char* argv[], char const* usage, FileStreams& streams);
+int open_streams(int argc, char* argv[], std::string_view usage, FileStreams& streams);
 
 // Whether the output is a terminal, for a program whose output is no text.
-bool output_is_terminal(FileStreams const& streams);
+// (Defined here, so that only such a program binds the calls it makes.)
+inline bool output_is_terminal(FileStreams const& streams)
+{
+    return is_terminal(streams.out);
+}
 
 // Finishes the run: tests the input for a failed read, flushes the output
 // and tests it for a failed write, closes what was opened by name, and

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "convert/tape_header.hpp"
+#include "filter/message_text.hpp"
 
 namespace {
 
@@ -70,8 +71,9 @@ bool read_tap_block(TapeSearch& search)
     if (search.got != search.length) {
         search.cut = true;
         // A failed read is no end of input: the end of the run reports it.
+        NumberText block_text;
         if (!stream_ferror(search.in))
-            std::fprintf(stderr, "Input ends inside block %ld\n", search.block + 1);
+            write_message({"Input ends inside block ", decimal_text(search.block + 1, block_text), "\n"});
     }
     return true;
 }
@@ -104,7 +106,7 @@ void leave_out_held_program(TapeSearch& search)
         return;
     HeldBytes name_bytes{held_header + tape_name_offset, held_block};
     TapeName const name = read_tape_name(&name_bytes);
-    std::fprintf(stderr, "Program \"%s\" left out: no data block follows its header\n", name.data());
+    write_message({"Program \"", name_text(name), "\" left out: no data block follows its header\n"});
     search.program_left_out = true;
 }
 
@@ -149,7 +151,7 @@ bool starts_as_tzx(TapeSearch& search)
 // method the format has).
 struct PackedFile {
     std::string_view start;
-    char const* message;
+    std::string_view message;
 };
 
 constexpr char zip_message[] =
@@ -172,15 +174,28 @@ void read_start(TapeSearch& search, std::size_t count)
     }
 }
 
+// Whether the bytes read of the tape's start begin with `bytes`. (Compared
+// one by one: a comparison of the whole would call memcmp, one more symbol
+// for every run to bind at start-up.)
+bool starts_with(TapeSearch const& search, std::string_view bytes)
+{
+    if (search.start_end < bytes.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (search.start[i] != static_cast<unsigned char>(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
 // Names a packed file for what it is, rather than listing its bytes as
 // blocks of a broken tape, and ends the process with exit_format_error.
 void refuse_packed_file(TapeSearch& search)
 {
     for (PackedFile const& packed : packed_files) {
         read_start(search, packed.start.size());
-        std::string_view const start(reinterpret_cast<char const*>(search.start.data()), search.start_end);
-        if (start.substr(0, packed.start.size()) == packed.start) {
-            std::fputs(packed.message, stderr);
+        if (starts_with(search, packed.start)) {
+            stream_puts(packed.message, stderr);
             std::exit(exit_format_error);
         }
     }
@@ -237,7 +252,7 @@ int end_search(TapeSearch& search)
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.
         if (!stream_ferror(search.in))
-            std::fputs("No BASIC program on this tape\n", stderr);
+            stream_puts("No BASIC program on this tape\n", stderr);
         return exit_format_error;
     }
     if (search.cut)
