@@ -584,11 +584,17 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   const texts = await article.locator('pre.listing:not(.spectrum)').allTextContents();
   const shown = textBytes(texts.join(''));
   check(shown && shown.equals(want.tapelist.output), `${what}: the listings on the page are tapelist's, byte for byte`);
-  const programs = latin1(want.tapelist.output).split(preambleStart).length - 1;
+  const listings = latin1(want.tapelist.output).split(preambleStart).slice(1);
+  const programs = listings.length;
+  // A program's autostart line is a line of its preamble (no name of ten
+  // characters holds one), and its heading ends with it.
+  const autostarts = listings.map((listing) => listing.match(/\n; autostart: line (\d+)\n/)?.[1]);
   const headings = await article.locator('.program-name').allTextContents();
   check(headings.length === programs &&
-        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`)),
-        `${what}: each of its ${programs} programs is under a heading that names it: ${headings.join(' / ')}`);
+        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`) &&
+                                            shownHeading.endsWith(autostarts[i] ? `", autostart line ${autostarts[i]}` : '"')),
+        `${what}: each of its ${programs} programs is under a heading that names it and its autostart line: ` +
+        headings.join(' / '));
   const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
   const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
   const lines = await article.locator('.tape-message').allTextContents();
