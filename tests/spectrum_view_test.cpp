@@ -46,7 +46,7 @@ class LineView : public testing::TestWithParam<ViewCase> {};
 TEST_P(LineView, DrawsTheLineAsTheSpectrumDoes)
 {
     auto const& c = GetParam();
-    std::string const line = bytes({0x00, 0x0A, 0x00, 0x00}) + c.text + bytes({0x0D});
+    std::string const line = basic_line(10, c.text);
     std::string const expected = R"([["ink-0 paper-7","   10)" + c.items + "]\n";
     EXPECT_EQ(view_of(program_tape(line)), preamble_view("TEST") + expected);
 }
@@ -138,16 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("],["mark","","AT 5"])"}),
     CaseName());
 
-TEST(ProgramView, CarriesTheAttributesIntoTheNextLinesAndEndsALineAt13)
+TEST(ProgramView, CarriesTheAttributesIntoTheNextLinesAndTakesA13InsideALineAsAnOperand)
 {
-    // INK 2, then an AT whose row operand 13 ends the line; the next lines
-    // are red, their numbers too, until INK 0.
-    std::string const program = bytes({0x00, 0x0A, 0x00, 0x00, 0x10, 0x02, 0x41, 0x16, 0x0D,
-                                       0x00, 0x14, 0x00, 0x00, 0x42, 0x0D,
-                                       0x00, 0x1E, 0x00, 0x00, 0x43, 0x10, 0x00, 0x44, 0x0D});
+    // INK 2, then an AT whose row operand is 13, which the line's length
+    // shows is not its end; the next lines are red, their numbers too,
+    // until INK 0.
+    std::string const program = basic_line(10, bytes({0x10, 0x02, 0x41, 0x16, 0x0D})) + basic_line(20, "B") +
+                                basic_line(30, bytes({0x43, 0x10, 0x00, 0x44}));
     EXPECT_EQ(view_of(program_tape(program)),
               preamble_view("TEST") +
-                  R"([["ink-0 paper-7","   10"],["ink-2 paper-7","A"],["mark","","AT"]])" "\n"
+                  R"([["ink-0 paper-7","   10"],["ink-2 paper-7","A"],["mark","","AT 13"]])" "\n"
                   R"([["ink-2 paper-7","   20B"]])" "\n"
                   R"([["ink-2 paper-7","   30C"],["ink-0 paper-7","D"]])" "\n");
 }
@@ -156,34 +156,21 @@ TEST(ProgramView, StartsEachProgramInThePermanentAttributes)
 {
     // INK 2, PAPER 1, BRIGHT 1, FLASH 1 and INVERSE 1 in the first program.
     std::string const tape =
-        program_tape(bytes({0x00, 0x0A, 0x00, 0x00, 0x10, 0x02, 0x11, 0x01, 0x13, 0x01, 0x12, 0x01, 0x14, 0x01, 0x0D})) +
-        program_tape(bytes({0x00, 0x14, 0x00, 0x00, 0x42, 0x0D}));
+        program_tape(basic_line(10, bytes({0x10, 0x02, 0x11, 0x01, 0x13, 0x01, 0x12, 0x01, 0x14, 0x01}))) +
+        program_tape(basic_line(20, "B"));
     EXPECT_EQ(view_of(tape), preamble_view("TEST") + R"([["ink-0 paper-7","   10"]])" "\n" +
                                  preamble_view("TEST") + R"([["ink-0 paper-7","   20B"]])" "\n");
 }
 
-// Bytes that the walk passes on as escapes, each written to the view in
-// line 10: 0x0D and 0x0E where they are no line end and no number form.
-class EscapedByteView : public testing::TestWithParam<ViewCase> {};
-
-TEST_P(EscapedByteView, DrawsTheByteAsTheSpectrumDoes)
-{
-    auto const& c = GetParam();
-    Capture capture;
-    SpectrumView view{capture.stream};
-    write_line_number(10, &view);
-    for (char const byte : c.text)
-        write_escaped_byte(static_cast<unsigned char>(byte), &view);
-    write_line_end(&view);
-    EXPECT_EQ(close_capture(capture), R"([["ink-0 paper-7","   10)" + c.items + "]\n");
-}
-
+// Bytes that the walk passes on as escapes where they are no line end and
+// no number form.
 INSTANTIATE_TEST_SUITE_P(
-    Escapes, EscapedByteView,
-    testing::Values(ViewCase{"ENTER inside a line is a mark", bytes({0x0D}), R"("],["mark","","ENTER"])"},
+    Escapes, LineView,
+    testing::Values(ViewCase{"ENTER inside a line is a mark", bytes({0x41, 0x0D, 0x42}),
+                             R"(A"],["mark","","ENTER"],["ink-0 paper-7","B"])"},
                     ViewCase{"ENTER as an operand is one", bytes({0x16, 0x0D, 0x0D}), R"("],["mark","","AT 13,13"])"},
-                    ViewCase{"a number marker that is no number form is a question mark", bytes({0x0E}),
-                             R"("],["ink-0 paper-7","?","control code 0E"])"}),
+                    ViewCase{"a number marker that is no number form is a question mark", bytes({0x41, 0x0E, 0x42}),
+                             R"(A"],["ink-0 paper-7","?","control code 0E"],["ink-0 paper-7","B"])"}),
     CaseName());
 
 TEST(ProgramView, ShowsTheNameAsTheTextDoesWithItsNewlinesAsLineEnds)
@@ -192,16 +179,17 @@ TEST(ProgramView, ShowsTheNameAsTheTextDoesWithItsNewlinesAsLineEnds)
     EXPECT_EQ(view_of(tape), preamble_view("a\\\"\"]]\n[[\"comment\",\"\\u0001\u00A3"));
 }
 
-// Two listings whose data blocks end inside a line: the view has a line
-// for each line of the text, the last one without its line end included.
-TEST(ProgramView, HasTheLinesOfTheTextWhereListingsEndInsideALine)
+// The view has a line for each line of the text, its comment lines
+// included, for a listing that the data block ends inside a line of.
+TEST(ProgramView, HasTheLinesOfTheText)
 {
-    std::string const tape = header_block("one") + data_block(bytes({0x00, 0x0A, 0x00, 0x00, 0x41})) +
-                             header_block("two") + data_block(bytes({0x00, 0x14, 0x00, 0x00, 0x42}));
+    std::string const tape = header_block("one") + data_block(bytes({0x00, 0x0A, 0x09, 0x00, 0x41})) +
+                             header_block("two") + data_block(basic_line(20, "B") + bytes({0x00}));
     std::string const text = convert_in_memory(tape, list_every_program<std::FILE>).listing;
     EXPECT_EQ(view_of(tape), preamble_view("one") + R"([["ink-0 paper-7","   10A"]])" "\n" +
-                                 preamble_view("two") + R"([["ink-0 paper-7","   20B"]])" "\n");
-    EXPECT_EQ(text, preamble("one") + "   10A\n" + preamble("two") + "   20B");
+                                 preamble_view("two") + R"([["ink-0 paper-7","   20B"]])" "\n" +
+                                 R"([["comment","; 1 byte follows the last line"]])" "\n");
+    EXPECT_EQ(text, preamble("one") + "   10A\n" + preamble("two") + "   20B\n; 1 byte follows the last line\n");
 }
 
 } // namespace

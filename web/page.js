@@ -3,14 +3,16 @@
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
-// - no program:    lystrel input.tap output.bas, for lystrel's message
+// - no program:    lystrel input.tap output.bas, for what the tape starts with
+//                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
 // - a ZIP archive: each TAP or TZX tape in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
 // heading that names it, with a copy button, the whole of tapelist's
-// output to download and what it said, or lystrel's message; for a TZX
+// output to download and what it said, or what tapelist said and then
+// lystrel's message; for a TZX
 // also what tzx2tap said and the TAP it wrote. Nothing is sent anywhere:
 // the WebAssembly is fetched and compiled once, when the page loads, and
 // every run after that happens here. The service worker keeps the page's
@@ -176,6 +178,13 @@ function explanationElement(explanation) {
 // which the downloads add theirs.
 function baseName(tapeName) {
   return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx)$/i, '');
+}
+
+// The name of a TZX file's TAP: the file's without its folders, with .tap
+// in place of a .tzx. A TZX named .tap keeps its name and gets a second
+// .tap, so that the TAP never has the name of the file it came from.
+function tapName(tapeName) {
+  return `${tapeName.replace(/^.*[/\\]/, '').replace(/\.tzx$/i, '')}.tap`;
 }
 
 function download(bytes, name) {
@@ -399,8 +408,20 @@ function listedTape(name, heading, listed, ownLines) {
   return { part, tape };
 }
 
-function failedTape(status, message) {
+// A tape on which tapelist listed no program: what tapelist said and its
+// status, then, where there is a TAP to read, what lystrel, which reads
+// only a program saved as the tape's first blocks, says the tape starts
+// with.
+function failedTape(listed, ownLines, failed) {
   const part = element('div', 'failure');
+  messageList(part, ownLines, 'tape-messages', 'tape-message');
+  part.append(element('p', 'tapelist-status',
+                      `tapelist listed no program of this tape, and stopped with exit status ${listed.status}.`));
+  if (!failed) return part;
+  part.append(element('p', 'lystrel-run',
+                      'lystrel, which lists only a program saved as the first blocks of a tape, says what ' +
+                      'this tape starts with:'));
+  const { status, message } = failed;
   const text = latin1(message).replace(/\n$/, '');
   const messageLine = element('p', 'message');
   messageLine.append(element('code', null, text));
@@ -435,7 +456,7 @@ function conversionPart(name, conversion) {
                           'that a TAP file can carry.';
   } else {
     summary.append(`The TAP file it wrote: ${tap.length} bytes. `,
-                   downloadButton('download-tap', tap, `${baseName(name)}.tap`));
+                   downloadButton('download-tap', tap, tapName(name)));
   }
   part.append(summary);
   return part;
@@ -443,7 +464,9 @@ function conversionPart(name, conversion) {
 
 // Lists the tape `bytes` named `name` into `article`: tapelist lists every
 // program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
-// on which tapelist finds no program shows lystrel's message instead.
+// on which tapelist finds no program shows what tapelist said, and
+// lystrel's message on what the tape (a TZX's TAP) starts with, unless
+// that TAP is empty.
 async function listTape(bytes, name, article, heading = name) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
@@ -459,9 +482,9 @@ async function listTape(bytes, name, article, heading = name) {
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
   if (listed.output.length === 0) {
-    const failed = await run('lystrel', tap, 'input.tap', 'output.bas');
-    if (failed.status !== 0) {
-      article.append(failedTape(failed.status, failed.message));
+    const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
+    if (!failed || failed.status !== 0) {
+      article.append(failedTape(listed, ownLines, failed));
       return;
     }
   }

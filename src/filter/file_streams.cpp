@@ -1,6 +1,7 @@
 #include "filter/file_streams.hpp"
 
 #include "filter/binary_streams.hpp"
+#include "filter/stream_files.hpp"
 
 namespace {
 
@@ -56,11 +57,22 @@ int open_streams(int argc, char* argv[], char const* usage, FileStreams& streams
         std::fprintf(stderr, "Cannot open input file: %s\n", streams.input_name);
         return exit_cannot_open_input;
     }
+    // Opening the output truncates it: an output that is the input would
+    // lose the tape before a byte of it is read.
+    if (streams.output_name && names_the_same_regular_file(streams.output_name, streams.in)) {
+        std::fprintf(stderr, "Output file is the input file: %s\n", streams.output_name);
+        return exit_cannot_open_output;
+    }
     if (streams.output_name && !(streams.out = std::fopen(streams.output_name, "wb"))) {
         std::fprintf(stderr, "Cannot open output file: %s\n", streams.output_name);
         return exit_cannot_open_output;
     }
     return 0;
+}
+
+bool output_is_terminal(FileStreams const& streams)
+{
+    return is_terminal(streams.out);
 }
 
 int finish_streams(FileStreams const& streams)

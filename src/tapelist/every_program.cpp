@@ -1,6 +1,9 @@
 #include "tapelist/every_program.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "convert/tape_header.hpp"
 
@@ -14,6 +17,10 @@ constexpr int header_flag = 0x00;
 constexpr int program_type = 0x00;
 constexpr int data_flag = 0xFF;
 constexpr int held_header_size = length_size + header_block_length;
+// The fields of a program header after its name, counted from its flag.
+constexpr int data_length_offset = 12;
+constexpr int autostart_offset = 14;
+constexpr int program_length_offset = 16;
 
 // The program header that waits for its data block, with its length, then
 // the length and bytes of the block read last: the one run of bytes that a
@@ -101,6 +108,26 @@ void leave_out_held_program(TapeSearch& search)
     search.program_left_out = true;
 }
 
+// A two-byte field of the held header block, low byte first, at `offset`
+// from its flag.
+long held_header_field(int offset)
+{
+    unsigned char const* const field = held_header + length_size + offset;
+    return field[0] | field[1] << 8;
+}
+
+// The program of the held header and the data block read last: the body
+// is the block's bytes between its flag and its checksum, or all of them
+// after the flag where the input ends inside the block.
+StoredProgram held_program(TapeSearch const& search)
+{
+    HeldBytes name_bytes{held_header + tape_name_offset, held_block};
+    long const body_end = search.got == search.length ? std::max(search.length - 1, 1LL) : search.got;
+    return {read_tape_name(&name_bytes),    SavedOn::tape,  held_header_field(data_length_offset),
+            held_header_field(autostart_offset), held_header_field(program_length_offset),
+            held_data + 1,                  held_data + body_end};
+}
+
 // Reads as much of the TZX signature as the input matches, keeping what it
 // read; true if it holds the whole signature.
 bool starts_as_tzx(TapeSearch& search)
@@ -116,12 +143,57 @@ bool starts_as_tzx(TapeSearch& search)
     return true;
 }
 
+// The files that tapes are most often downloaded in, by the bytes they
+// start with, which start no tape image: a ZIP archive (an empty one starts
+// with its end record) and a gzip file (its ID, then deflate, the one
+// method the format has).
+struct PackedFile {
+    std::string_view start;
+    char const* message;
+};
+
+constexpr char zip_message[] =
+    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+constexpr std::array<PackedFile, 3> packed_files = {{
+    {"PK\x03\x04", zip_message},
+    {"PK\x05\x06", zip_message},
+    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
+}};
+
+// Reads more of the tape's start, up to `count` bytes in all, as far as the
+// input holds them.
+void read_start(TapeSearch& search, std::size_t count)
+{
+    while (search.start_end < count) {
+        int const byte = read_byte(search.in);
+        if (byte == EOF)
+            return;
+        search.start[search.start_end++] = static_cast<unsigned char>(byte);
+    }
+}
+
+// Names a packed file for what it is, rather than listing its bytes as
+// blocks of a broken tape, and ends the process with exit_format_error.
+void refuse_packed_file(TapeSearch& search)
+{
+    for (PackedFile const& packed : packed_files) {
+        read_start(search, packed.start.size());
+        std::string_view const start(reinterpret_cast<char const*>(search.start.data()), search.start_end);
+        if (start.substr(0, packed.start.size()) == packed.start) {
+            std::fputs(packed.message, stderr);
+            std::exit(exit_format_error);
+        }
+    }
+}
+
 } // namespace
 
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
     search.is_tzx = starts_as_tzx(search);
+    if (!search.is_tzx)
+        refuse_packed_file(search);
     if (search.is_tzx && !read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;
@@ -137,14 +209,14 @@ bool read_next_block(TapeSearch& search)
     return true;
 }
 
-bool take_block(TapeSearch& search, HeldBytes& program)
+bool take_block(TapeSearch& search, StoredProgram& program)
 {
     bool listed = false;
     if (search.header_waiting) {
         search.header_waiting = false;
         listed = search.got > 0 && held_data[0] == data_flag;
         if (listed)
-            program = {held_header, held_data + search.got};
+            program = held_program(search);
         else
             leave_out_held_program(search);
     }

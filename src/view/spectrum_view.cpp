@@ -306,57 +306,42 @@ void open_line(SpectrumView* view)
     view->line_open = true;
 }
 
-// A line of the preamble: one item of class comment.
-void put_comment_start(SpectrumView* view)
+// Starts a comment line's one item, unless it has begun.
+void open_comment(SpectrumView* view)
 {
+    if (view->line_open)
+        return;
     open_line(view);
     put_item_start(view);
     put_text("\"comment\",\"", view->out);
 }
 
-void put_comment_end(SpectrumView* view)
-{
-    put_text("\"]", view->out);
-    view->line_has_items = false;
-    write_line_end(view);
-}
-
 } // namespace
 
-void start_program_view(SpectrumView* view)
+void start_program_listing(SpectrumView* view)
 {
     view->attributes = Attributes{};
 }
 
-void write_preamble(TapeName const& name, SpectrumView* view)
+// A comment line is one item of class comment, its text as the text
+// listing has it; a newline in it (a tape's name may hold one) ends a line
+// there too.
+void write_comment_text(std::string_view text, SpectrumView* view)
 {
-    start_program_view(view);
-    for (std::string_view const line : {"; lystrel - Sinclair ZX Spectrum Basic source code generator",
-                                        "; lystrel " LYSTREL_VERSION
-                                        " - turns the BASIC program of a TAP tape image into a text listing",
-                                        ";"}) {
-        put_comment_start(view);
-        put_text(line, view->out);
-        put_comment_end(view);
+    for (char const c : text) {
+        open_comment(view);
+        if (c == '\n')
+            write_comment_end(view);
+        else
+            put_json_character(static_cast<unsigned char>(c), view->out);
     }
-    put_comment_start(view);
-    put_text("; generated from a tape file named: \\\"", view->out);
-    // The name is shown as the text listing shows it; a newline in it ends
-    // a line there too.
-    for (char const* c = name.data(); *c; ++c) {
-        int const code = static_cast<unsigned char>(*c);
-        if (code == '\n') {
-            put_comment_end(view);
-            put_comment_start(view);
-        } else {
-            put_json_character(code, view->out);
-        }
-    }
-    put_text("\\\"", view->out);
-    put_comment_end(view);
-    put_comment_start(view);
-    put_text(";", view->out);
-    put_comment_end(view);
+}
+
+void write_comment_end(SpectrumView* view)
+{
+    open_comment(view);
+    put_text("\"]]\n", view->out);
+    reset_line(view);
 }
 
 void write_line_number(int number, SpectrumView* view)
@@ -419,8 +404,5 @@ void write_line_end(SpectrumView* view)
 int draw_every_program(std::FILE* in, std::FILE* out)
 {
     SpectrumView view{out};
-    int const status = list_every_program(in, &view);
-    if (view.line_open)
-        write_line_end(&view);
-    return status;
+    return list_every_program(in, &view);
 }

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
@@ -58,11 +59,11 @@ struct SpectrumView {
     int run_style = -1; // the attributes of the open run of text, or -1
 };
 
-// Starts a program's listing in the permanent attributes.
-void start_program_view(SpectrumView* view);
-
-// The walk's writes, drawn.
-void write_preamble(TapeName const& name, SpectrumView* view);
+// The walk's writes, drawn. A program's listing starts in the permanent
+// attributes.
+void start_program_listing(SpectrumView* view);
+void write_comment_text(std::string_view text, SpectrumView* view);
+void write_comment_end(SpectrumView* view);
 void write_line_number(int number, SpectrumView* view);
 void write_plain_character(int byte, SpectrumView* view);
 void write_keyword(int code, SpectrumView* view);

@@ -104,6 +104,12 @@ function baseName(tape) {
   return path.basename(tape).replace(/\.(tap|tzx)$/i, '');
 }
 
+// The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
+// tape's own (a TZX named .tap gets a second .tap).
+function tapName(tape) {
+  return `${path.basename(tape).replace(/\.tzx$/i, '')}.tap`;
+}
+
 function ascii(text) {
   return Array.from(text, (c) => c.charCodeAt(0));
 }
@@ -187,6 +193,8 @@ const tzxTapes = [
   ['cut.tzx', tzx(text('cut'), standardSpeed(savedHeader), standardSpeed(savedData)).slice(0, -5)],
   ['cut-header.tzx', [...ascii('ZXTape!'), 0x1A, 1]],
   ['no-data.tzx', tzx(text('nothing to load'), pureTone)],
+  ['all-left-out.tzx', tzx(directRecording([0xAA, 0x55, 0x00]), cswRecording(40))],
+  ['wiz.tap', tzx(text('a TZX named as a TAP'), standardSpeed(savedHeader), standardSpeed(savedData))],
   ['code-first.tzx', tzx(standardSpeed(codeHeader), standardSpeed(block(0xFF, [1, 2, 3])))],
   // Longer than the part of a TAP file the page reads.
   ['long.tzx', tzx(cswRecording(3 << 20), standardSpeed(savedHeader), standardSpeed(savedData))],
@@ -534,7 +542,7 @@ async function checkConversion(article, tape, want, full, what) {
     check(await tapButton.count() === 0 && (await conversion.locator('.tap-summary').textContent()).includes('empty'),
           `${what}: the empty TAP is said so, not offered`);
   } else if (full) {
-    await checkDownload(tapButton, want.tzx.tap, `${baseName(tape)}.tap`, what);
+    await checkDownload(tapButton, want.tzx.tap, tapName(tape), what);
   } else {
     check(await tapButton.count() === 1, `${what}: the TAP is offered`);
   }
@@ -550,9 +558,11 @@ const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code genera
 
 // Checks the article shown for `tape` (a file holding the tape's bytes),
 // under `heading`; `full` adds the downloads and the copy. A tape on which
-// tapelist lists no program shows lystrel's message, status and the
-// README's explanation; any other shows tapelist's listings, each program
-// under its own heading, and what tapelist said.
+// tapelist lists no program shows what tapelist said and its status, then
+// lystrel's message, status and the README's explanation, unless it is a
+// TZX whose TAP is empty, which gives lystrel nothing to read; any other
+// shows tapelist's listings, each program under its own heading, and what
+// tapelist said.
 async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
   const listed = want.tapelist.output.length > 0 || want.status === 0;
@@ -562,8 +572,22 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
   await checkConversion(article, tape, want, full, what);
 
+  const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
+  const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
+  const lines = await article.locator('.tape-message').allTextContents();
+  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
   if (!listed) {
     check(await article.locator('.listing, .summary, button.download').count() === 0, `${what}: no listing shown`);
+    const tapelistStatus = await article.locator('.failure .tapelist-status').textContent();
+    check(tapelistStatus === `tapelist listed no program of this tape, and stopped with exit status ${want.tapelist.status}.`,
+          `${what}: tapelist's status is shown: ${tapelistStatus}`);
+    if (want.tzx && want.tzx.tap.length === 0) {
+      check(await article.locator('.message, .explanation, .status, .lystrel-run').count() === 0,
+            `${what}: lystrel is not run on the empty TAP, nor explained`);
+      return;
+    }
+    check((await article.locator('.lystrel-run').textContent()).startsWith('lystrel, which lists only a program'),
+          `${what}: lystrel's message is said to be lystrel's`);
     const message = await article.locator('.message').textContent();
     check(`${message}\n` === latin1(want.message), `${what}: the message is the tool's: ${message}`);
     check(await article.locator('.status').textContent() === `lystrel stopped with exit status ${want.status}.`,
@@ -595,10 +619,6 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
                                             shownHeading.endsWith(autostarts[i] ? `", autostart line ${autostarts[i]}` : '"')),
         `${what}: each of its ${programs} programs is under a heading that names it and its autostart line: ` +
         headings.join(' / '));
-  const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
-  const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
-  const lines = await article.locator('.tape-message').allTextContents();
-  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
   if (!full) return;
 
