@@ -194,11 +194,12 @@ void list_stored_program(StoredProgram const& program, Output* out)
     using namespace stored_walk;
     write_preamble(program, out);
     long const body_size = program.body_end - program.body;
-    unsigned char const* const program_end = program.body + std::clamp(program.program_length, 0L, body_size);
+    long const program_size = std::clamp(program.program_length, 0L, body_size);
+    unsigned char const* const program_end = program.body + program_size;
     unsigned char const* const lines_end = list_lines(program.body, program_end, out);
     if (lines_end != program_end)
         write_bytes_left(program_end - lines_end, lines_end != program.body, out);
     unsigned char const* const saved_end =
-        program.body + std::clamp(program.data_length, program_end - program.body, body_size);
+        program.body + std::clamp(program.data_length, program_size, body_size);
     list_saved_variables(program_end, saved_end, out);
 }
