@@ -228,6 +228,7 @@ async function copy(text, listingElement, state) {
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
 const nameStart = '; generated from a tape file named: "';
+const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
 // lines (the last one has no line end where its data block ends inside a
@@ -241,11 +242,15 @@ function programListings(text) {
   return starts.map((start, index) => {
     const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
     // The name, at most ten characters, ends at the last quote that ends
-    // the fourth line: a name may hold quotes and line ends itself.
+    // the fourth line, before the next comment line: a name may hold
+    // quotes and line ends itself. The autostart line, where the program
+    // has one, is the line after it.
     const nameAt = listing.indexOf(nameStart) + nameStart.length;
-    const nameEnd = listing.slice(nameAt, nameAt + 14).lastIndexOf('"\n;\n');
+    const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
+    const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
+    const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
     const lines = listing.replace(/\n$/, '').split('\n');
-    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), lines };
+    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines };
   });
 }
 
@@ -394,7 +399,8 @@ function listedTape(name, heading, listed, ownLines) {
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
   listings.forEach((listing, index) => {
-    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"`;
+    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"` +
+                           (listing.autostart ? `, autostart line ${listing.autostart}` : '');
     const shown = programPart(programHeading, listing);
     part.append(shown.part);
     tape.programs.push({ listing, text: shown.text, view: shown.view });

@@ -72,9 +72,14 @@ void write_comment_line(std::string_view text, Output* out)
     write_comment_end(out);
 }
 
+// Where a program's listing starts: the text listing carries nothing
+// from one program to the next.
+inline void start_program_listing(std::FILE*) {}
+
 template <class Output>
 void write_preamble(StoredProgram const& program, Output* out)
 {
+    start_program_listing(out);
     for (std::string_view const line : preamble_heading)
         write_comment_line(line, out);
     constexpr std::string_view from_tape = "; generated from a tape file named: \"";
