@@ -6,11 +6,11 @@
 // check walks the TAP image block by block (for a TZX input, the image
 // that tzx2tap's conversion makes of it) and finds each program: a header
 // block of 19 bytes whose flag and type are 0, followed by a block whose
-// flag is FF. What tapelist writes must be lystrel's conversion of the
-// tape from each program's header on, in tape order, with a newline
-// between two listings where the first does not end in one; its status
-// must follow from what the walk found. The lines on standard error are
-// not checked here.
+// flag is FF. What tapelist writes must be each program listed as it is
+// stored, as the check's own model works it out (stored_listing.hpp), in
+// tape order; every listing ends in a newline, so they follow each other
+// with nothing between. Its status must follow from what the walk found.
+// The lines on standard error are not checked here.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +20,7 @@
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
+#include "stored_listing.hpp"
 #include "tape_images.hpp"
 #include "tapelist/every_program.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -60,9 +61,7 @@ ProgramsFound find_programs(std::string const& tap, int tzx_status)
             left_out = true;
             continue;
         }
-        if (listed && listings.back() != '\n')
-            listings += '\n';
-        listings += convert_in_memory(tap.substr(blocks[i].start)).listing;
+        listings += stored_listing_of(blocks[i].data, blocks[i + 1].data, is_cut(blocks[i + 1]));
         listed = true;
     }
     bool const cut = (!blocks.empty() && is_cut(blocks.back())) || tzx_status == exit_format_error;
@@ -90,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
-    check(run.listing == found.listings, "the output is lystrel's listing of each program found, in tape order");
+    check(run.listing == found.listings, "the output is each program found listed as it is stored, in tape order");
     check(run.status == found.status,
           "the status is 13 for a cut input or no program, else 6 for one left out, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");

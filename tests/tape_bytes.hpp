@@ -17,13 +17,15 @@ inline std::string bytes(std::initializer_list<int> values)
 }
 
 // A header block for a BASIC program called `name` (ten bytes, blank
-// padded when shorter); the fields after the name hold arbitrary values.
+// padded when shorter), saved with no autostart line. Its program and
+// data lengths are the largest there are, so that tapelist takes every
+// byte of any data block for the program; lystrel reads neither.
 inline std::string header_block(std::string_view name)
 {
     std::string block = bytes({0x13, 0x00, 0x00, 0x00});
     block += name;
     block.append(10 - name.size(), ' ');
-    return block + bytes({0x38, 0x00, 0x0A, 0x00, 0x38, 0x00, 0x5A});
+    return block + bytes({0xFF, 0xFF, 0x00, 0x80, 0xFF, 0xFF, 0x5A});
 }
 
 // A data block whose length covers `program` exactly, then its checksum.
@@ -32,6 +34,15 @@ inline std::string data_block(std::string_view program)
     std::size_t const length = program.size() + 2;
     std::string block = bytes({static_cast<int>(length & 0xFF), static_cast<int>(length >> 8), 0xFF});
     return block + std::string(program) + bytes({0xC5});
+}
+
+// A program line as the Spectrum stores it: its number (high byte first),
+// the length of its text (low byte first), then its text and 0x0D.
+inline std::string basic_line(int number, std::string_view text)
+{
+    std::size_t const length = text.size() + 1;
+    return bytes({number >> 8, number & 0xFF, static_cast<int>(length & 0xFF), static_cast<int>(length >> 8)}) +
+           std::string(text) + bytes({0x0D});
 }
 
 inline std::string program_tape(std::string_view program)

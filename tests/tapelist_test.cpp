@@ -1,7 +1,7 @@
 // tapelist's search of a tape for its programs, on memory streams: which
-// programs it lists, what it says of the rest, and its status. Each
-// listing must be what lystrel's conversion writes for the tape from that
-// program's header on.
+// programs it lists, what it says of the rest, and its status. A program
+// of whole lines, saved with no autostart line and no variables, lists as
+// lystrel lists the tape from that program's header on.
 
 #include <gtest/gtest.h>
 
@@ -23,20 +23,17 @@ std::string header_of_type(int type, std::string_view name)
     return block;
 }
 
-// Lines whose ends fall on the data block's end, and lines that are read
-// past it: a line header that starts at the body's last byte, and a
-// number form that starts there.
+// Lines whose ends fall on the data block's end, and programs that end
+// inside a line: in a line header that starts at the body's last byte, and
+// in a number form that starts there.
 std::string const first_program = bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x41, 0x22, 0x0D});
 std::string const second_program = bytes({0x00, 0x14, 0x02, 0x00, 0xFB, 0x0D, 0x00, 0x1E, 0x02, 0x00, 0xE2, 0x0D});
-std::string const read_past_line_header = first_program + bytes({0x00});
-std::string const read_past_number = bytes({0x00, 0x0A, 0x07, 0x00, 0xEC, 0x31, 0x0E});
+std::string const ends_in_line_header = first_program + bytes({0x00});
+std::string const ends_in_number = bytes({0x00, 0x0A, 0x07, 0x00, 0xEC, 0x31, 0x0E});
 
 // A REM line that fills the longest data block there can be, 65,535 bytes
 // with its flag and checksum.
-std::string const longest_program = [] {
-    std::string const text(65533 - 5, 'A');
-    return bytes({0x00, 0x0A, 0x00, 0x00, 0xEA}) + text.substr(1) + bytes({0x0D});
-}();
+std::string const longest_program = basic_line(10, "\xEA" + std::string(65533 - 6, 'A'));
 
 std::string const loader = header_block("loader") + data_block(first_program);
 std::string const game = header_block("game") + data_block(second_program);
@@ -61,17 +58,12 @@ TzxRun list_in_memory(std::string const& tape)
 
 class ProgramSearch : public testing::TestWithParam<SearchCase> {};
 
-TEST_P(ProgramSearch, ListsEachProgramAsLystrelDoes)
+TEST_P(ProgramSearch, ListsEachProgramItFinds)
 {
     auto const& c = GetParam();
-    // lystrel's listings, with a newline between two where the first has
-    // none at its end.
     std::string expected;
-    for (auto const& tape : c.listed) {
-        if (!expected.empty() && expected.back() != '\n')
-            expected += '\n';
+    for (auto const& tape : c.listed)
         expected += convert_in_memory(tape).listing;
-    }
     auto const run = list_in_memory(c.tape);
     EXPECT_EQ(run.tap, expected);
     EXPECT_EQ(run.status, c.status);
@@ -99,12 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"a header block of another length is no program header",
                    tap_block(header_block("long").substr(2) + "x") + data_block(first_program) + game, {game},
                    0, ""},
-        SearchCase{"the next program is found after a line header read past the block",
-                   header_block("loader") + data_block(read_past_line_header) + game,
-                   {header_block("loader") + data_block(read_past_line_header) + game, game}, 0, ""},
-        SearchCase{"the next program is found after a number form read past the block",
-                   header_block("loader") + data_block(read_past_number) + game,
-                   {header_block("loader") + data_block(read_past_number) + game, game}, 0, ""},
         SearchCase{"the longest block a TAP can hold, then another program",
                    header_block("longest") + data_block(longest_program) + game,
                    {header_block("longest") + data_block(longest_program) + game, game}, 0, ""},
@@ -202,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"a TZX with no data block", tzx_image(pause_or_stop(0)), {}, 13, none_line}),
     CaseName());
 
-// Two listings run together only where the first ends in a newline.
-TEST(ProgramSearchOutput, PutsANewlineAfterAListingCutInsideALine)
+// A program that ends inside a line header or a number form: the search
+// goes on after its data block, never into it.
+TEST(ProgramSearchOutput, FindsTheNextProgramAfterOneThatEndsInsideALine)
 {
-    // The body ends inside the line: the listing has no newline at its end.
-    std::string const unended = bytes({0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x41});
-    auto const run = list_in_memory(header_block("one") + data_block(unended) + header_block("two") +
-                                    data_block(first_program));
-    EXPECT_EQ(run.tap, preamble("one") + "   10 PRINT \"A\n" + preamble("two") + "   10 PRINT \"A\"\n");
+    auto const run = list_in_memory(header_block("one") + data_block(ends_in_line_header) + header_block("two") +
+                                    data_block(ends_in_number) + game);
+    EXPECT_EQ(run.tap, preamble("one") + "   10 PRINT \"A\"\n; 1 byte follows the last line\n" + preamble("two") +
+                           "   10 GO TO 1`0e;\n" + convert_in_memory(game).listing);
     EXPECT_EQ(run.status, 0);
 }
 

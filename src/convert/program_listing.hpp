@@ -1,11 +1,11 @@
 // The conversion run: the tape header, then the stored BASIC program of the
 // data block written as a text listing.
 //
-// The walk through the program is one template, so that the same walk
-// reads a stream or a block held in memory (tapelist), and writes the text
-// listing or another drawing of the same lines (the web page's view of them
-// as the Spectrum shows them). An Output type has the five writes of the
-// text listing's below, found by overloading.
+// The writes of the text listing are here too, for tapelist's listings as
+// well: its walk is a template, so that it writes the text listing or
+// another drawing of the same lines (the web page's view of them as the
+// Spectrum shows them). An Output type has the writes of the text
+// listing's below, found by overloading.
 #pragma once
 
 #include <array>
@@ -50,15 +50,19 @@ inline void write_text(std::string_view text, std::FILE* out)
         stream_putc(c, out);
 }
 
-// Writes the byte value `byte` (below 0x100) as its escape: a backtick, two
+// The escape of the byte value `byte` (below 0x100): a backtick, two
 // lowercase hexadecimal digits and a semicolon.
-inline void write_escaped_byte(int byte, std::FILE* out)
+using EscapeText = std::array<char, 4>;
+constexpr EscapeText escape_of(int byte)
 {
     constexpr std::string_view hex_digits = "0123456789abcdef";
-    stream_putc('`', out);
-    stream_putc(hex_digits[byte >> 4], out);
-    stream_putc(hex_digits[byte & 0xF], out);
-    stream_putc(';', out);
+    return {'`', hex_digits[byte >> 4], hex_digits[byte & 0xF], ';'};
+}
+
+inline void write_escaped_byte(int byte, std::FILE* out)
+{
+    EscapeText const escape = escape_of(byte);
+    write_text({escape.data(), escape.size()}, out);
 }
 
 // Writes `number` right-aligned in five columns, as "%5d" would. Line
@@ -98,13 +102,22 @@ inline void write_line_end(std::FILE* out)
     stream_putc('\n', out);
 }
 
-// --- The walk.
+// A line of comment, such as the preamble's: its text, as it is, then its
+// end. (Only tapelist's listings have comment lines after the preamble.)
+inline void write_comment_text(std::string_view text, std::FILE* out)
+{
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+inline void write_comment_end(std::FILE* out)
+{
+    stream_putc('\n', out);
+}
+
+// --- The bytes of a stored program.
 
 namespace program_walk {
 
-constexpr int data_flag = 0xFF;
-// The flag and the checksum, which the data block length counts too.
-constexpr int data_block_framing = 2;
 // The line number (two bytes) and the line length (two bytes).
 constexpr int line_header_length = 4;
 constexpr int end_of_line = 0x0D;
@@ -114,76 +127,9 @@ constexpr int number_form_length = 5;
 constexpr int first_plain_character = 0x20;
 constexpr int last_plain_character = 0x7D;
 
-// Starts a program line: reads the rest of its number and its length, and
-// writes the number field.
-template <class Input, class Output>
-void start_line(int number_high_byte, Input* in, Output* out)
+constexpr bool is_plain_character(int byte)
 {
-    int const number_low_byte = read_byte(in);
-    write_line_number(number_high_byte * 256 + number_low_byte, out);
-    skip_bytes(in, 2); // the line length, which the end-of-line byte makes redundant
-}
-
-// Converts one byte of line text other than its end; returns how many body
-// bytes it accounted for. The tests run in the order of how common the
-// bytes are in a program.
-template <class Input, class Output>
-int convert_text_byte(int byte, Input* in, Output* out)
-{
-    if (byte >= first_plain_character && byte <= last_plain_character) {
-        write_plain_character(byte, out);
-    } else if (byte >= first_keyword_code) {
-        write_keyword(byte, out);
-    } else if (byte == number_marker) {
-        skip_bytes(in, number_form_length);
-        return 1 + number_form_length;
-    } else {
-        write_escaped_byte(byte, out); // control codes, 0x7E to 0xA4
-    }
-    return 1;
+    return byte >= first_plain_character && byte <= last_plain_character;
 }
 
 } // namespace program_walk
-
-// The conversion run on the header block and data block of a program that
-// start `in`, a std::FILE or HeldBytes, written to `out`, a std::FILE for
-// the text listing. Returns whether the listing ends inside a program
-// line, without the line end.
-template <class Input, class Output>
-bool list_program(Input* in, Output* out)
-{
-    using namespace program_walk;
-    write_preamble(read_header_block(in), out);
-
-    int const length_low = read_byte(in);
-    int const length_high = read_byte(in);
-    long const body_length = length_low + 256L * length_high - data_block_framing;
-    expect_byte(data_flag, in);
-
-    // The length is tested only before each item: a line header or number
-    // form that starts inside the body is read whole, even past its end.
-    long position = 0;
-    bool in_line = false;
-    for (;;) {
-        int const byte = read_byte(in);
-        if (byte == EOF)
-            return in_line;
-        if (position >= body_length)
-            return in_line; // the checksum, or a byte past it: dropped
-        if (!in_line) {
-            start_line(byte, in, out);
-            position += line_header_length;
-            in_line = true;
-        } else if (byte == end_of_line) {
-            write_line_end(out);
-            ++position;
-            in_line = false;
-        } else {
-            position += convert_text_byte(byte, in, out);
-        }
-    }
-}
-
-// The text listing's runs are made once, where its writes are.
-extern template bool list_program(std::FILE*, std::FILE*);
-extern template bool list_program(HeldBytes*, std::FILE*);

@@ -37,24 +37,31 @@ TapeName read_header_block(Input* in)
     return name;
 }
 
+std::array<std::string_view, 3> const preamble_heading = {
+    "; lystrel - Sinclair ZX Spectrum Basic source code generator",
+    "; lystrel " LYSTREL_VERSION " - turns the BASIC program of a TAP tape image into a text listing",
+    ";",
+};
+
 // Written only once the whole header block has been read, so that a
 // header error leaves the output empty.
 void write_preamble(TapeName const& name, std::FILE* out)
 {
-    std::fputs("; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
-               "; lystrel " LYSTREL_VERSION
-               " - turns the BASIC program of a TAP tape image into a text listing\n"
-               ";\n",
-               out);
-    std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
-    std::fputs(";\n", out);
+    for (std::string_view const line : preamble_heading) {
+        std::fwrite(line.data(), 1, line.size(), out);
+        stream_putc('\n', out);
+    }
+    stream_puts("; generated from a tape file named: \"", out);
+    stream_puts(name_text(name), out);
+    stream_puts("\"\n;\n", out);
 }
 
 void read_tape_header(std::FILE* in, std::FILE* out)
 {
-    write_preamble(read_header_block(in), out);
+    TapeName const name = read_header_block(in);
+    if (!read_failed(in))
+        write_preamble(name, out);
 }
 
 template TapeName read_tape_name(HeldBytes*);
 template TapeName read_header_block(std::FILE*);
-template TapeName read_header_block(HeldBytes*);

@@ -32,6 +32,18 @@ inline int read_byte(HeldBytes* in)
     return in->next == in->end ? EOF : *in->next++;
 }
 
+// Whether a read of the input failed: then its EOF is no end of input, and
+// the end of the run reports the failure. Bytes in memory never fail.
+inline bool read_failed(std::FILE* in)
+{
+    return stream_ferror(in);
+}
+
+inline bool read_failed(HeldBytes*)
+{
+    return false;
+}
+
 // Reads and discards `count` bytes, end of input included.
 template <class Input>
 void skip_bytes(Input* in, int count)
@@ -44,12 +56,14 @@ void skip_bytes(Input* in, int count)
 // and ends the process with exit_format_error.
 [[noreturn]] void exit_with_format_error(int expected, int actual);
 
-// Reads one byte; returns if it equals `expected` (0 to 255). Otherwise
-// reports the mismatch and ends the process.
+// Reads one byte; returns if it equals `expected` (0 to 255), or if the
+// read failed, which is no fault of the tape: every read after it yields
+// EOF, and the end of the run reports it. Otherwise reports the mismatch
+// and ends the process.
 template <class Input>
 void expect_byte(int expected, Input* in)
 {
     int const actual = read_byte(in);
-    if (actual != expected)
+    if (actual != expected && !read_failed(in))
         exit_with_format_error(expected, actual);
 }

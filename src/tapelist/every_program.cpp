@@ -1,8 +1,12 @@
 #include "tapelist/every_program.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "convert/tape_header.hpp"
+#include "filter/message_text.hpp"
 
 namespace {
 
@@ -14,6 +18,10 @@ constexpr int header_flag = 0x00;
 constexpr int program_type = 0x00;
 constexpr int data_flag = 0xFF;
 constexpr int held_header_size = length_size + header_block_length;
+// The fields of a program header after its name, counted from its flag.
+constexpr int data_length_offset = 12;
+constexpr int autostart_offset = 14;
+constexpr int program_length_offset = 16;
 
 // The program header that waits for its data block, with its length, then
 // the length and bytes of the block read last: the one run of bytes that a
@@ -63,8 +71,9 @@ bool read_tap_block(TapeSearch& search)
     if (search.got != search.length) {
         search.cut = true;
         // A failed read is no end of input: the end of the run reports it.
+        NumberText block_text;
         if (!stream_ferror(search.in))
-            std::fprintf(stderr, "Input ends inside block %ld\n", search.block + 1);
+            write_message({"Input ends inside block ", decimal_text(search.block + 1, block_text), "\n"});
     }
     return true;
 }
@@ -97,8 +106,28 @@ void leave_out_held_program(TapeSearch& search)
         return;
     HeldBytes name_bytes{held_header + tape_name_offset, held_block};
     TapeName const name = read_tape_name(&name_bytes);
-    std::fprintf(stderr, "Program \"%s\" left out: no data block follows its header\n", name.data());
+    write_message({"Program \"", name_text(name), "\" left out: no data block follows its header\n"});
     search.program_left_out = true;
+}
+
+// A two-byte field of the held header block, low byte first, at `offset`
+// from its flag.
+long held_header_field(int offset)
+{
+    unsigned char const* const field = held_header + length_size + offset;
+    return field[0] | field[1] << 8;
+}
+
+// The program of the held header and the data block read last: the body
+// is the block's bytes between its flag and its checksum, or all of them
+// after the flag where the input ends inside the block.
+StoredProgram held_program(TapeSearch const& search)
+{
+    HeldBytes name_bytes{held_header + tape_name_offset, held_block};
+    long const body_end = search.got == search.length ? std::max(search.length - 1, 1LL) : search.got;
+    return {read_tape_name(&name_bytes),    SavedOn::tape,  held_header_field(data_length_offset),
+            held_header_field(autostart_offset), held_header_field(program_length_offset),
+            held_data + 1,                  held_data + body_end};
 }
 
 // Reads as much of the TZX signature as the input matches, keeping what it
@@ -116,12 +145,70 @@ bool starts_as_tzx(TapeSearch& search)
     return true;
 }
 
+// The files that tapes are most often downloaded in, by the bytes they
+// start with, which start no tape image: a ZIP archive (an empty one starts
+// with its end record) and a gzip file (its ID, then deflate, the one
+// method the format has).
+struct PackedFile {
+    std::string_view start;
+    std::string_view message;
+};
+
+constexpr char zip_message[] =
+    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+constexpr std::array<PackedFile, 3> packed_files = {{
+    {"PK\x03\x04", zip_message},
+    {"PK\x05\x06", zip_message},
+    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
+}};
+
+// Reads more of the tape's start, up to `count` bytes in all, as far as the
+// input holds them.
+void read_start(TapeSearch& search, std::size_t count)
+{
+    while (search.start_end < count) {
+        int const byte = read_byte(search.in);
+        if (byte == EOF)
+            return;
+        search.start[search.start_end++] = static_cast<unsigned char>(byte);
+    }
+}
+
+// Whether the bytes read of the tape's start begin with `bytes`. (Compared
+// one by one: a comparison of the whole would call memcmp, one more symbol
+// for every run to bind at start-up.)
+bool starts_with(TapeSearch const& search, std::string_view bytes)
+{
+    if (search.start_end < bytes.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (search.start[i] != static_cast<unsigned char>(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
+// Names a packed file for what it is, rather than listing its bytes as
+// blocks of a broken tape, and ends the process with exit_format_error.
+void refuse_packed_file(TapeSearch& search)
+{
+    for (PackedFile const& packed : packed_files) {
+        read_start(search, packed.start.size());
+        if (starts_with(search, packed.start)) {
+            stream_puts(packed.message, stderr);
+            std::exit(exit_format_error);
+        }
+    }
+}
+
 } // namespace
 
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
     search.is_tzx = starts_as_tzx(search);
+    if (!search.is_tzx)
+        refuse_packed_file(search);
     if (search.is_tzx && !read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;
@@ -137,14 +224,14 @@ bool read_next_block(TapeSearch& search)
     return true;
 }
 
-bool take_block(TapeSearch& search, HeldBytes& program)
+bool take_block(TapeSearch& search, StoredProgram& program)
 {
     bool listed = false;
     if (search.header_waiting) {
         search.header_waiting = false;
         listed = search.got > 0 && held_data[0] == data_flag;
         if (listed)
-            program = {held_header, held_data + search.got};
+            program = held_program(search);
         else
             leave_out_held_program(search);
     }
@@ -165,7 +252,7 @@ int end_search(TapeSearch& search)
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.
         if (!stream_ferror(search.in))
-            std::fputs("No BASIC program on this tape\n", stderr);
+            stream_puts("No BASIC program on this tape\n", stderr);
         return exit_format_error;
     }
     if (search.cut)

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "convert/program_listing.hpp"
 #include "filter/byte_input.hpp"
+#include "tapelist/stored_program.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
 // How far a search of a tape for its programs has come.
@@ -27,7 +27,9 @@ struct TapeSearch {
 };
 
 // Starts the search of the tape that `in` holds: a TZX image if it starts
-// with the TZX signature, a TAP image otherwise.
+// with the TZX signature, a TAP image otherwise. A ZIP archive or a gzip
+// file is named for what it is, and ends the process with
+// exit_format_error.
 TapeSearch start_search(std::FILE* in);
 
 // Reads the tape's next TAP block, a TZX image's as tzx2tap writes it;
@@ -35,11 +37,11 @@ TapeSearch start_search(std::FILE* in);
 // block is reported, and the block is still taken, as far as it goes.
 bool read_next_block(TapeSearch& search);
 
-// Takes the block read last: returns true, with `program` set to the bytes
-// of a program's header block and data block, where the block is the data
-// block of the program header before it. A header that no data block
-// follows is reported as left out.
-bool take_block(TapeSearch& search, HeldBytes& program);
+// Takes the block read last: returns true, with `program` set to what the
+// program header before it says and the bytes it holds, where the block is
+// that header's data block. A header that no data block follows is
+// reported as left out.
+bool take_block(TapeSearch& search, StoredProgram& program);
 
 // Ends the search: reports a header at the end of the tape and a tape with
 // no program. Returns exit_format_error when no program was listed or the
@@ -48,23 +50,18 @@ bool take_block(TapeSearch& search, HeldBytes& program);
 int end_search(TapeSearch& search);
 
 // Reads the tape image from `in` and writes to `out` the listing of each
-// BASIC program on it, in tape order: for each program header block that
-// a data block follows, what lystrel writes for the tape from that header
-// on, with a line end between two listings where the first does not end
-// in one. `out` is a std::FILE for the text listings. Returns the status
-// of end_search.
+// BASIC program on it, as it is stored, in tape order: one for each
+// program header block that a data block follows. `out` is a std::FILE
+// for the text listings. Returns the status of end_search.
 template <class Output>
 int list_every_program(std::FILE* in, Output* out)
 {
     TapeSearch search = start_search(in);
-    bool listing_unended = false;
     while (read_next_block(search)) {
-        HeldBytes program;
+        StoredProgram program;
         if (!take_block(search, program))
             continue;
-        if (listing_unended)
-            write_line_end(out);
-        listing_unended = list_program(&program, out);
+        list_stored_program(program, out);
         ++search.programs_listed;
     }
     return end_search(search);
