@@ -2223,7 +2223,12 @@ let rootCaches; // the caches of the page at / once it is rebuilt
     await tab.reload();
     const tookOver = await tab.locator('#program-state', { hasText: keptState }).waitFor({ timeout: 15000 })
       .then(() => true, () => false);
-    check(tookOver, `after fast reloads, rebuild ${name} takes over at the next load, not tens of seconds later`);
+    if (!check(tookOver, `after fast reloads, rebuild ${name} takes over at the next load, not tens of seconds later`)) {
+      // Loads stall until it has: wait for it, and go on to the next.
+      await tab.waitForFunction(async () => !(await navigator.serviceWorker.getRegistration()).waiting, null,
+                                { timeout: 60000, polling: 500 });
+      continue;
+    }
     await loadKept(tab, `${origin}/`);
     check(await buildsLoaded(tab) === allOf(name), `after fast reloads, the next load is of rebuild ${name}`);
     const mixed = mixedLoads();
