@@ -69,7 +69,7 @@ const programs = compile('programs.wasm');
 // that build is stored whole and has taken over, and opens as it from the
 // next load on. Offline, the build the browser has is kept.
 async function keepForOffline() {
-  const onServer = await serverBuild();
+  const onServer = await buildOnServer;
   const registration = onServer
     ? await navigator.serviceWorker.register(`service-worker.js?build=${onServer}`, { updateViaCache: 'none' })
     : await navigator.serviceWorker.getRegistration();
@@ -100,6 +100,16 @@ function settled(worker) {
   });
 }
 
+// The server's build, looked for once per load.
+const buildOnServer = 'serviceWorker' in navigator ? serverBuild() : Promise.resolve(null);
+
+function windowLoaded() {
+  return new Promise((resolve) => {
+    if (document.readyState === 'complete') resolve();
+    else addEventListener('load', resolve, { once: true });
+  });
+}
+
 // A newer build that has taken over while this tab shows an older one:
 // the tab says so, and reloads only when asked.
 const newerBuild = document.getElementById('newer-build');
@@ -114,6 +124,11 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('controllerchange', askWorkerBuild);
   navigator.serviceWorker.startMessages();
   askWorkerBuild();
+  // The worker that answered this load keeps running until the page has
+  // all its files (service-worker.js says why): the programs, the
+  // window's own and the worker's build on the server. Tell it then.
+  Promise.allSettled([programs, windowLoaded(), buildOnServer])
+    .then(() => navigator.serviceWorker.controller?.postMessage('loaded'));
 }
 
 const keptForOffline = ('serviceWorker' in navigator

@@ -54,10 +54,40 @@ self.addEventListener('activate', (event) => {
 });
 
 // A page asks this worker which build it is: a tab of an older one then
-// offers to reload.
+// offers to reload. A page that this worker answered says when it has
+// loaded all its files.
 self.addEventListener('message', (event) => {
   if (event.data === 'build?') event.source.postMessage({ build });
+  if (event.data === 'loaded') loadsAnswered.get(event.source.id)?.();
 });
+
+// A load that this worker answered keeps it running until the page has
+// all its files and a second more has passed (the browser asks for the
+// tab's icon after the load), or the page is gone (reloaded, say), and no
+// longer than ten seconds. Chromium stops the worker that a new one
+// replaces as soon as it has no event left, also while a load that it
+// answered still fetches its files: those then come from the server,
+// which may have dropped their build, or start this worker again, and the
+// new one then waits for it to be idle for half a minute before it takes
+// over.
+const loadsAnswered = new Map(); // the page's client id -> the end of its wait
+const lateRequestsTime = 1000;
+const pageLookInterval = 250;
+const loadWaitLimit = 10000;
+function loadEnded(clientId) {
+  return new Promise((resolve) => {
+    const started = Date.now();
+    const end = () => {
+      clearInterval(pageLook);
+      loadsAnswered.delete(clientId);
+      resolve();
+    };
+    const pageLook = setInterval(async () => {
+      if (!(await self.clients.get(clientId)) || Date.now() - started > loadWaitLimit) end();
+    }, pageLookInterval);
+    loadsAnswered.set(clientId, () => setTimeout(end, lateRequestsTime));
+  });
+}
 
 self.addEventListener('fetch', (event) => {
   const { request } = event;
@@ -70,6 +100,7 @@ self.addEventListener('fetch', (event) => {
   const file = url.href === scopeUrl ? indexUrl : url.href;
   if (ownNamed.has(file)) {
     event.respondWith(fromCache(file, { cacheName }, request));
+    if (request.mode === 'navigate' && event.resultingClientId) event.waitUntil(loadEnded(event.resultingClientId));
   } else if (file.startsWith(scopeUrl) && buildNamed.test(file)) {
     event.respondWith(fromCache(file, {}, request));
   }
