@@ -2176,8 +2176,11 @@ let rootCaches; // the caches of the page at / once it is rebuilt
       // A file named with a build is that build's, from its cache, though
       // the server has another by now; a build whose cache is gone gets a
       // plain failure from the server, which has no file of that name.
+      // (Asked past the browser's HTTP cache, which may still hold a
+      // dropped build's file for as long as it judges it fresh, from its
+      // Last-Modified: that build's own bytes, but not the server's answer.)
       const answers = await tab.evaluate((marks) => Promise.all(marks.map((mark) =>
-        fetch(`style.${mark}.css`).then((response) => (response.ok ? response.text() : 'failed'))
+        fetch(`style.${mark}.css`, { cache: 'no-store' }).then((response) => (response.ok ? response.text() : 'failed'))
           .then((text) => (text === 'failed' ? text : /--build: "(\w+)"/.exec(text)?.[1] ?? 'unmarked'), () => 'failed'))),
       [stored[0], kept[0]].map((cache) => cache.split(' ').pop()));
       check(answers.join(' ') === `${names[round - 1]} failed`,
