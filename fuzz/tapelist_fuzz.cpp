@@ -2,7 +2,8 @@
 // programs, on memory streams, checked against a search of its own.
 //
 // The input is taken as it comes, a TZX image where it starts with the TZX
-// signature and a TAP image otherwise: the seed corpora hold both. The
+// signature, a packed file where it starts as a ZIP archive or a gzip file
+// does, and a TAP image otherwise: the seed corpora hold both tapes. The
 // check walks the TAP image block by block (for a TZX input, the image
 // that tzx2tap's conversion makes of it) and finds each program: a header
 // block of 19 bytes whose flag and type are 0, followed by a block whose
@@ -77,6 +78,17 @@ ProgramsFound find_programs(std::string const& tap, int tzx_status)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string const tape(reinterpret_cast<char const*>(data), size);
+    Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);
+    // A ZIP archive or a gzip file is named for what it is, and no more of
+    // it is read than its first bytes.
+    for (std::string_view const packed : {std::string_view("PK\x03\x04"), std::string_view("PK\x05\x06"),
+                                          std::string_view("\x1F\x8B\x08")}) {
+        if (tape.compare(0, packed.size(), packed) == 0) {
+            check(run.listing.empty() && run.status == exit_format_error, "a packed file lists nothing, status 13");
+            check(run.bytes_read <= 4, "no more of a packed file is read than its start");
+            return 0;
+        }
+    }
     std::string tap = tape;
     int tzx_status = 0;
     if (std::string_view(tape).substr(0, tzx_file_signature.size()) == tzx_file_signature) {
@@ -85,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         tzx_status = tzx.status;
     }
     ProgramsFound const found = find_programs(tap, tzx_status);
-    Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");

@@ -1,7 +1,6 @@
 #include "tapelist/every_program.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -189,16 +188,17 @@ bool starts_with(TapeSearch const& search, std::string_view bytes)
 }
 
 // Names a packed file for what it is, rather than listing its bytes as
-// blocks of a broken tape, and ends the process with exit_format_error.
-void refuse_packed_file(TapeSearch& search)
+// blocks of a broken tape; returns whether the input is one.
+bool refuse_packed_file(TapeSearch& search)
 {
     for (PackedFile const& packed : packed_files) {
         read_start(search, packed.start.size());
         if (starts_with(search, packed.start)) {
             stream_puts(packed.message, stderr);
-            std::exit(exit_format_error);
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -207,8 +207,7 @@ TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
     search.is_tzx = starts_as_tzx(search);
-    if (!search.is_tzx)
-        refuse_packed_file(search);
+    search.packed = !search.is_tzx && refuse_packed_file(search);
     if (search.is_tzx && !read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;
@@ -216,7 +215,7 @@ TapeSearch start_search(std::FILE* in)
 
 bool read_next_block(TapeSearch& search)
 {
-    if (search.cut)
+    if (search.cut || search.packed)
         return false;
     if (!(search.is_tzx ? read_tzx_block(search) : read_tap_block(search)))
         return false;
@@ -248,6 +247,8 @@ int end_search(TapeSearch& search)
     // A header at the end of the tape has no data block either.
     if (search.header_waiting)
         leave_out_held_program(search);
+    if (search.packed)
+        return exit_format_error; // named for what it is already
     if (search.programs_listed == 0) {
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.

@@ -12,6 +12,7 @@
 struct TapeSearch {
     std::FILE* in;
     bool is_tzx = false;
+    bool packed = false;          // a ZIP or gzip file, not a tape
     TzxBlocks tzx{};
     // The first bytes of a TAP image, read to tell it from a TZX image.
     std::array<unsigned char, tzx_signature.size()> start{};
