@@ -231,8 +231,7 @@ const nameStart = '; generated from a tape file named: "';
 const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
-// lines (the last one has no line end where its data block ends inside a
-// line, or where a newline comes between it and the next listing).
+// lines (every one of which ends in a line end).
 function programListings(text) {
   const starts = [];
   for (let at = text.indexOf(preambleStart); at >= 0; at = text.indexOf(`\n${preambleStart}`, at) + 1) {
