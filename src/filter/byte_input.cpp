@@ -9,3 +9,8 @@ void exit_with_format_error(int expected, int actual)
                  static_cast<unsigned>(expected), static_cast<unsigned>(actual));
     std::exit(exit_format_error);
 }
+
+[[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
+{
+    return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
+}

@@ -20,6 +20,13 @@ inline int read_byte(std::FILE* in)
     return stream_ferror(in) ? EOF : stream_getc(in);
 }
 
+// Reads up to `count` bytes into `to`; returns how many the input held.
+// Out of line: where the build checks buffer sizes (_FORTIFY_SOURCE), a
+// call that sees the size of a caller's buffer goes through a checking
+// fread of its own, a second symbol that every run would have to bind at
+// start-up.
+long long read_bytes(std::FILE* in, unsigned char* to, long long count);
+
 // Bytes held in memory, read front to back as a stream is; `end` is the
 // end of input.
 struct HeldBytes {
