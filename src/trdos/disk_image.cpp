@@ -71,7 +71,8 @@ long field_at(unsigned char const* field)
 }
 
 // The program of the BASIC file whose entry is `entry` and whose sectors
-// the image holds from `bytes` to `bytes_end`.
+// the image holds from `bytes` to `bytes_end`: its first A bytes, as far
+// as they go.
 StoredProgram basic_program(unsigned char const* entry, unsigned char const* bytes, unsigned char const* bytes_end)
 {
     // The tape's name field has ten bytes: the entry's eight, then blanks.
@@ -85,8 +86,8 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
         if (std::equal(autostart_mark.begin(), autostart_mark.end(), mark))
             autostart = field_at(mark + autostart_mark.size());
     }
-    return {read_tape_name(&name), SavedOn::disk, data_length, autostart, field_at(entry + field_b_offset),
-            bytes, bytes_end};
+    return {read_tape_name(&name),          SavedOn::disk, data_length, autostart, field_at(entry + field_b_offset),
+            bytes, bytes + std::min(data_length, bytes_end - bytes)};
 }
 
 // Where the file of `entry` starts in the image, and moves an SCL's next
