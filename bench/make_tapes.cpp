@@ -91,11 +91,13 @@ std::string tape_block(char flag, std::string const& bytes)
     return block + sum;
 }
 
-// The header block of a program of `length` bytes named "benchmark".
+// The header block of a program of `length` bytes named "benchmark",
+// saved with no variables and no autostart line.
 std::string program_header(std::size_t length)
 {
+    constexpr std::size_t no_autostart = 0x8000;
     return tape_block('\x00', '\x00' + std::string("benchmark ") + little_endian(length, 2) +
-                                  std::string(4, '\0'));
+                                  little_endian(no_autostart, 2) + little_endian(length, 2));
 }
 
 void write_file(char const* path, std::string const& bytes)

@@ -64,3 +64,43 @@ put_block 255 $code >>maze.tap
         offset=$((offset + 2 + length))
     done
 } >maze.tzx
+
+# vault.tap: a program saved after it ran, so that its variables were saved
+# with it, and with a line numbered 16384, the trick that stops LIST there
+# and hides the lines after it. zmakebas numbers lines up to 9999 and saves
+# no variables, so the program is written here byte by byte: each line is
+# its number (high byte first), its length (low byte first) and its text.
+#   10 REM vault
+#   20 LET c=1234
+#   25 LET n$="vault"
+#   16384 REM hidden
+#   30 PRINT n$;c
+#   40 FOR i=1 TO 3: NEXT i
+program="0 10 7 0 234 118 97 117 108 116 13
+0 20 14 0 241 99 61 49 50 51 52 14 0 0 210 4 0 13
+0 25 12 0 241 110 36 61 34 118 97 117 108 116 34 13
+64 0 8 0 234 104 105 100 100 101 110 13
+0 30 6 0 245 110 36 59 99 13
+0 40 22 0 235 105 61 49 14 0 0 1 0 0 204 51 14 0 0 3 0 0 58 243 105 13"
+# The variables as the run left them, in the order it made them: c, n$,
+# and the FOR loop's i (value 4, limit 3, step 1, looping to line 40,
+# statement 2), then the byte 0x80 that ends them.
+variables="99 0 0 210 4 0
+78 5 0 118 97 117 108 116
+233 0 0 4 0 0 0 0 3 0 0 0 0 1 0 0 40 0 2
+128"
+# shellcheck disable=SC2086
+set -- $program
+program_length=$#
+# shellcheck disable=SC2086
+set -- $program $variables
+data_length=$#
+# A program header: flag 0, type 0, the name "vault     ", the data length,
+# the autostart line 10 and the program length, each low byte first.
+{
+    put_block 0 0 118 97 117 108 116 32 32 32 32 32 \
+        $((data_length % 256)) $((data_length / 256)) 10 0 \
+        $((program_length % 256)) $((program_length / 256))
+    # shellcheck disable=SC2086
+    put_block 255 $program $variables
+} >vault.tap

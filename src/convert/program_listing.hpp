@@ -106,7 +106,7 @@ inline void write_line_end(std::FILE* out)
 // end. (Only tapelist's listings have comment lines after the preamble.)
 inline void write_comment_text(std::string_view text, std::FILE* out)
 {
-    write_text(text, out);
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 inline void write_comment_end(std::FILE* out)

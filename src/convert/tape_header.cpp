@@ -37,7 +37,7 @@ TapeName read_header_block(Input* in)
     return name;
 }
 
-std::array<char const*, 3> const preamble_heading = {
+std::array<std::string_view, 3> const preamble_heading = {
     "; lystrel - Sinclair ZX Spectrum Basic source code generator",
     "; lystrel " LYSTREL_VERSION " - turns the BASIC program of a TAP tape image into a text listing",
     ";",
@@ -47,9 +47,9 @@ std::array<char const*, 3> const preamble_heading = {
 // header error leaves the output empty.
 void write_preamble(TapeName const& name, std::FILE* out)
 {
-    for (char const* line : preamble_heading) {
-        std::fputs(line, out);
-        std::fputc('\n', out);
+    for (std::string_view const line : preamble_heading) {
+        std::fwrite(line.data(), 1, line.size(), out);
+        stream_putc('\n', out);
     }
     std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
     std::fputs(";\n", out);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "filter/byte_input.hpp"
 
@@ -24,9 +25,20 @@ TapeName read_tape_name(Input* in);
 template <class Input>
 TapeName read_header_block(Input* in);
 
+// The name as text, up to its first NUL. (The loop is bounded by the
+// name's size, so that no call of strlen, a symbol more to bind at every
+// start, takes its place.)
+inline std::string_view name_text(TapeName const& name)
+{
+    std::size_t length = 0;
+    while (length < name.size() - 1 && name[length] != '\0')
+        ++length;
+    return {name.data(), length};
+}
+
 // The preamble's three lines before the one that names the tape, without
 // their line ends: the same in every listing of every program.
-extern std::array<char const*, 3> const preamble_heading;
+extern std::array<std::string_view, 3> const preamble_heading;
 
 // Writes the five-line preamble naming the tape.
 void write_preamble(TapeName const& name, std::FILE* out);

@@ -15,8 +15,6 @@
 // one line says how many there are.
 #pragma once
 
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "convert/program_listing.hpp"
@@ -68,9 +66,8 @@ void write_number(unsigned char const* form, Output* out)
 template <class Output>
 void write_whole_number(long value, Output* out)
 {
-    std::array<char, 24> text{};
-    std::snprintf(text.data(), text.size(), "%ld", value);
-    write_comment_text(text.data(), out);
+    NumberText text;
+    write_comment_text(format_whole_number(value, text), out);
 }
 
 // A string's text between quotes, as the line text shows it but with no
@@ -199,11 +196,12 @@ void list_saved_variables(unsigned char const* area, unsigned char const* area_e
         return;
     unsigned char const* const end = variables_end(area, area_end);
     if (!end) {
-        std::array<char, 72> line{};
         long const count = area_end - area;
-        std::snprintf(line.data(), line.size(), "; %ld %s saved after the program %s", count,
-                      count == 1 ? "byte" : "bytes", count == 1 ? "does not read as variables" : "do not read as variables");
-        write_comment_text(line.data(), out);
+        write_comment_text("; ", out);
+        write_whole_number(count, out);
+        constexpr std::string_view one = " byte saved after the program does not read as variables";
+        constexpr std::string_view several = " bytes saved after the program do not read as variables";
+        write_comment_text(count == 1 ? one : several, out);
         write_comment_end(out);
         return;
     }

@@ -1,9 +1,27 @@
-// PLACEHOLDER until the numbers branch lands.
+// The text of a number stored in the ZX Spectrum's five-byte form, as a
+// listing of a program's saved variables shows it, and of the other
+// numbers of tapelist's comment lines. (The C library's printf would do
+// for these, but each call of it that a program holds costs every run the
+// binding of its symbol at start-up.)
 #pragma once
 
 #include <array>
 #include <string_view>
 
+// The longest text a number can take, with room to spare.
 using NumberText = std::array<char, 24>;
 
+// Writes the number of the five bytes at `form` into `text`; returns the
+// text written (not NUL-terminated).
+//
+// The small-integer form (first byte 0) is written as a whole number. Any
+// other is the decimal of fewest digits that converts back to the same
+// five bytes, rounding to nearest with ties to even, and of two such the
+// nearer; it is written plainly where 1e-6 <= |d| < 1e10, as the Spectrum
+// writes it (".5", "-.25", "123456789"), and otherwise as one digit, the
+// rest after a point, and the power of ten ("1E+10", "-2.5E-7"). The
+// arithmetic is exact, so every platform writes the same text.
 std::string_view format_spectrum_number(unsigned char const* form, NumberText& text);
+
+// Writes `value` in decimal into `text`; returns the text written.
+std::string_view format_whole_number(long value, NumberText& text);

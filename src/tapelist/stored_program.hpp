@@ -22,8 +22,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "convert/program_listing.hpp"
@@ -77,18 +75,18 @@ void write_comment_line(std::string_view text, Output* out)
 template <class Output>
 void write_preamble(StoredProgram const& program, Output* out)
 {
-    for (char const* line : preamble_heading)
+    for (std::string_view const line : preamble_heading)
         write_comment_line(line, out);
-    write_comment_text(program.saved_on == SavedOn::disk ? "; generated from a disk file named: \""
-                                                         : "; generated from a tape file named: \"",
-                       out);
-    write_comment_text(program.name.data(), out);
+    constexpr std::string_view from_tape = "; generated from a tape file named: \"";
+    constexpr std::string_view from_disk = "; generated from a disk file named: \"";
+    write_comment_text(program.saved_on == SavedOn::disk ? from_disk : from_tape, out);
+    write_comment_text(name_text(program.name), out);
     write_comment_text("\"", out);
     write_comment_end(out);
     if (program.autostart < no_autostart) {
-        std::array<char, 48> line{};
-        std::snprintf(line.data(), line.size(), "; autostart: line %ld", program.autostart);
-        write_comment_line(line.data(), out);
+        write_comment_text("; autostart: line ", out);
+        saved_variables::write_whole_number(program.autostart, out);
+        write_comment_end(out);
     }
     write_comment_line(";", out);
 }
@@ -171,10 +169,14 @@ unsigned char const* list_lines(unsigned char const* next, unsigned char const* 
 template <class Output>
 void write_bytes_left(long count, bool after_a_line, Output* out)
 {
-    std::array<char, 48> line{};
-    std::snprintf(line.data(), line.size(), "; %ld %s %s", count, count == 1 ? "byte follows" : "bytes follow",
-                  after_a_line ? "the last line" : "the header");
-    write_comment_line(line.data(), out);
+    write_comment_text("; ", out);
+    saved_variables::write_whole_number(count, out);
+    constexpr std::string_view one = " byte follows ";
+    constexpr std::string_view several = " bytes follow ";
+    constexpr std::string_view after_line = "the last line";
+    constexpr std::string_view after_header = "the header";
+    write_comment_text(count == 1 ? one : several, out);
+    write_comment_line(after_a_line ? after_line : after_header, out);
 }
 
 } // namespace stored_walk
