@@ -4,7 +4,9 @@
 # of lystrel's seed corpus (fuzz/corpus/): programs in a row with code
 # between them, listings that end inside a line, programs left out, and
 # tapes cut inside a block. The TZX images carry each TAP block in a data
-# block of one of the three kinds, among blocks with no tape data.
+# block of one of the three kinds, among blocks with no tape data. The
+# TR-DOS disk images, TRD and SCL, hold the same tapes' files, made by
+# examples/make-disk.sh: a TRD image ends after its last file's sectors.
 set -eu
 cd "$(dirname "$0")"
 blocks=$(mktemp -d)
@@ -70,3 +72,16 @@ cat ../corpus/header-only.tap ../corpus/hello.tap "$blocks/maze-3" "$blocks/maze
     standard "$blocks/controls-1"
     standard "$blocks/controls-2" | head -c -5 # cut inside its data
 } >left-out-and-cut.tzx
+
+# The disks: the programs of three tapes and a code file.
+../../examples/make-disk.sh scl programs.scl ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+../../examples/make-disk.sh scl cut.scl ../corpus/variables.tap ../corpus/pattern.tap
+head -c -300 cut.scl >cut.tmp && mv cut.tmp cut.scl
+disk=$blocks/disk.trd
+../../examples/make-disk.sh trd "$disk" ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+# The first free sector and track say where the files end.
+# shellcheck disable=SC2046
+set -- $(od -An -tu1 -j $((0x8E1)) -N 2 "$disk")
+head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
+# The second file deleted, and the image ending inside the last.
+{ head -c 16 programs.trd; printf '\001'; tail -c +18 programs.trd; } | head -c -200 >deleted-and-cut.trd

@@ -92,7 +92,7 @@ Disk disk_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
         return Disk::scl;
-    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10' && input.substr(0, 2) != "\x13\x00")
+    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10' && input.substr(0, 2) != std::string_view("\x13\x00", 2))
         return Disk::trd;
     return Disk::none;
 }
@@ -116,7 +116,7 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
     if (sectors.size() >= static_cast<std::size_t>(a) + 4 && sectors.substr(static_cast<std::size_t>(a), 2) == "\x80\xAA")
         autostart = word_at(sectors, static_cast<std::size_t>(a) + 2);
     std::string_view const body = sectors.substr(0, static_cast<std::size_t>(a));
-    std::string const tape = "\x13\x00\x00\x00" + std::string(entry.substr(0, 8)) + "  " + little_word(a) +
+    std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(entry.substr(0, 8)) + "  " + little_word(a) +
                              little_word(autostart) + std::string(entry.substr(11, 2)) + '\0' +
                              little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
     std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
@@ -165,13 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const tape(reinterpret_cast<char const*>(data), size);
     std::string tap = tape;
     int tzx_status = 0;
-    if (std::string_view(tape).substr(0, tzx_file_signature.size()) == tzx_file_signature) {
+    bool const is_tzx = std::string_view(tape).substr(0, tzx_file_signature.size()) == tzx_file_signature;
+    if (is_tzx) {
         Conversion const tzx = convert_in_memory(tape, convert_tzx);
         tap = tzx.listing;
         tzx_status = tzx.status;
     }
     ProgramsFound found = find_programs(tap, tzx_status);
-    Disk const disk = found.listings.empty() ? disk_kind(tape) : Disk::none;
+    Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
     if (disk != Disk::none)
         found = find_disk_programs(tape, disk);
     Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);

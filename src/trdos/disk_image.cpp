@@ -172,10 +172,11 @@ bool next_basic_file(DiskSearch& search, StoredProgram& program)
         if (entry[type_offset] != basic_type || (search.kind == DiskKind::trd && entry[0] == deleted_file))
             continue;
         long const size = search.image_end - search.image;
-        search.file_cut = offset + file_size > size;
-        search.cut = search.cut || search.file_cut;
         unsigned char const* const bytes = search.image + std::min(offset, size);
-        program = basic_program(entry, bytes, search.image + std::min(offset + file_size, size));
+        long const held = std::clamp(size - offset, 0L, file_size);
+        search.file_cut = held < file_size;
+        search.cut = search.cut || search.file_cut;
+        program = basic_program(entry, bytes, bytes + held);
         ++search.programs_listed;
         return true;
     }
