@@ -23,6 +23,18 @@ if(LYSTREL_HAVE_SETMODE)
   target_compile_definitions(filter_streams PRIVATE LYSTREL_HAVE_SETMODE=1)
 endif()
 
+# What the front end asks of the files behind its streams: whether one is a
+# terminal, and whether two names are one file (src/filter/stream_files.hpp,
+# whose calls the programs' own code makes).
+check_cxx_symbol_exists(isatty unistd.h LYSTREL_HAVE_ISATTY)
+check_cxx_symbol_exists(stat sys/stat.h LYSTREL_HAVE_STAT)
+if(LYSTREL_HAVE_ISATTY)
+  target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_ISATTY=1)
+endif()
+if(LYSTREL_HAVE_STAT)
+  target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_FILE_STATUS=1)
+endif()
+
 # For the tests: streams on memory (tests/memory_streams.hpp uses files
 # where they are missing), a stream on callbacks (the failing reads of
 # tests/read_failure_test.cpp) and child processes (the tool run as a

@@ -4,9 +4,13 @@
 # of lystrel's seed corpus (fuzz/corpus/): programs in a row with code
 # between them, listings that end inside a line, programs left out, and
 # tapes cut inside a block. The TZX images carry each TAP block in a data
-# block of one of the three kinds, among blocks with no tape data. The
-# TR-DOS disk images, TRD and SCL, hold the same tapes' files, made by
-# examples/make-disk.sh: a TRD image ends after its last file's sectors.
+# block of one of the three kinds, among blocks with no tape data. Then
+# programs written byte by byte for the listing of each as it is stored:
+# saved variables and code saved after a program, machine code in a REM
+# line, lines numbered 16384 or more, and line lengths past the program.
+# The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
+# made by examples/make-disk.sh: a TRD image ends after its last file's
+# sectors.
 set -eu
 cd "$(dirname "$0")"
 blocks=$(mktemp -d)
@@ -72,6 +76,69 @@ cat ../corpus/header-only.tap ../corpus/hello.tap "$blocks/maze-3" "$blocks/maze
     standard "$blocks/controls-1"
     standard "$blocks/controls-2" | head -c -5 # cut inside its data
 } >left-out-and-cut.tzx
+
+# Programs as they are stored, written word by word: bytes in hexadecimal
+# words such as "00 0A FF", since a shell variable cannot hold a NUL byte.
+# Every number of two bytes is low byte first, but a line's number.
+hex() {
+    local word
+    for word in $1; do
+        printf "\\x$word"
+    done
+}
+text() { printf %s "$1" | od -An -v -tx1; }
+count() {
+    set -- $1
+    echo $#
+}
+# The words of `value` as a number of two bytes.
+two_bytes() { printf '%02x %02x' $(($1 & 0xFF)) $(($1 >> 8)); }
+# A TAP block of the words $1, flag first, and their checksum.
+tap_block() {
+    local sum=0 word
+    for word in $1; do
+        sum=$((sum ^ 0x$word))
+    done
+    hex "$(two_bytes $(($(count "$1") + 1))) $1 $(printf %02x $sum)"
+}
+# The words of a BASIC line numbered $1 (high byte first) of the text $2.
+line() { echo "$(printf '%02x %02x' $(($1 >> 8)) $(($1 & 0xFF))) $(two_bytes "$(count "$2")") $2"; }
+# A program named $1 that runs from line $2, of the words $3, saved with
+# the words $4 after it.
+stored() {
+    tap_block "00 00 $(text "$(printf %-10s "$1")") $(two_bytes "$(count "$3 $4")") $(two_bytes "$2") $(two_bytes "$(count "$3")")"
+    tap_block "FF $3 $4"
+}
+small_integer() { echo "00 00 $(two_bytes "$1") 00"; }
+
+print_a="$(line 10 "F5 22 41 22 0D")"
+run="$(line 20 "F7 0D")"
+{
+    # Every kind of variable, and then bytes past the 0x80 that ends them.
+    stored vars 10 "$print_a $run" "61 $(small_integer 5) B4 6F 74 61 EC 80 00 00 00 00
+        4E 04 00 $(text TEXT) 53 04 00 22 0D 0E C5
+        82 23 00 02 02 00 03 00 $(for i in 1 2 3 4 5 6; do small_integer $i; done)
+        C3 0B 00 02 02 00 03 00 $(text ABCDEF)
+        E9 $(small_integer 11) $(small_integer 10) $(small_integer 1) 14 00 02 80 F3 C9"
+    # A loader's code where the variables would be.
+    stored code 0 "$print_a" "F3 21 00 40 11 01 40 01 FF 17 36 00 ED B0 C9"
+} >saved-variables.tap
+# Machine code in a REM line, 0x0D and 0x0E among its bytes, which a line
+# after it calls.
+stored rem-code 20 "$(line 10 "EA F3 3E 0D D3 FE 0E 01 02 FB C9 0D")
+    $(line 20 "F9 C0 32 33 37 36 30 0E 00 00 D0 5C 00 0D")" "" >code-in-rem.tap
+{
+    # Lines numbered 16384 or more among lines that fill the program.
+    stored protected 32768 "$print_a $(line 16384 "EA 78 0D") $(line 65535 "") $run" ""
+    # Where the lines do not fill it, the program ends at one.
+    stored ends-at 32768 "$print_a $(line 16384 "EA 0D") 01 02" ""
+} >protection-line.tap
+{
+    # A line whose length runs past the program, which LIST ends at its
+    # first 0x0D; then one with no 0x0D.
+    stored past-0d 32768 "$print_a 00 14 FF 00 EC 31 0E 00 00 0D 00 00 0D 41 42" ""
+    stored past-end 32768 "$print_a 00 14 FF FF F7 41 0E 01" ""
+} >line-past-end.tap
 
 # The disks: the programs of three tapes and a code file.
 ../../examples/make-disk.sh scl programs.scl ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap

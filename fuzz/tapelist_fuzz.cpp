@@ -2,15 +2,16 @@
 // programs, on memory streams, checked against a search of its own.
 //
 // The input is taken as it comes, a TZX image where it starts with the TZX
-// signature and a TAP image otherwise: the seed corpora hold both. The
+// signature, a packed file where it starts as a ZIP archive or a gzip file
+// does, and a TAP image otherwise: the seed corpora hold both tapes. The
 // check walks the TAP image block by block (for a TZX input, the image
 // that tzx2tap's conversion makes of it) and finds each program: a header
 // block of 19 bytes whose flag and type are 0, followed by a block whose
-// flag is FF. What tapelist writes must be lystrel's conversion of the
-// tape from each program's header on, in tape order, with a newline
-// between two listings where the first does not end in one; its status
-// must follow from what the walk found. The lines on standard error are
-// not checked here.
+// flag is FF. What tapelist writes must be each program listed as it is
+// stored, as the check's own model works it out (stored_listing.hpp), in
+// tape order; every listing ends in a newline, so they follow each other
+// with nothing between. Its status must follow from what the walk found.
+// The lines on standard error are not checked here.
 //
 // An input that holds no program as a TAP image may be a TR-DOS disk
 // image: an SCL image by its signature, a TRD image by the disk's id
@@ -28,6 +29,7 @@
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
+#include "stored_listing.hpp"
 #include "tape_images.hpp"
 #include "tapelist/every_program.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -68,9 +70,7 @@ ProgramsFound find_programs(std::string const& tap, int tzx_status)
             left_out = true;
             continue;
         }
-        if (listed && listings.back() != '\n')
-            listings += '\n';
-        listings += convert_in_memory(tap.substr(blocks[i].start)).listing;
+        listings += stored_listing_of(blocks[i].data, blocks[i + 1].data, is_cut(blocks[i + 1]));
         listed = true;
     }
     bool const cut = (!blocks.empty() && is_cut(blocks.back())) || tzx_status == exit_format_error;
@@ -163,6 +163,17 @@ ProgramsFound find_disk_programs(std::string_view image, Disk kind)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string const tape(reinterpret_cast<char const*>(data), size);
+    Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);
+    // A ZIP archive or a gzip file is named for what it is, and no more of
+    // it is read than its first bytes.
+    for (std::string_view const packed : {std::string_view("PK\x03\x04"), std::string_view("PK\x05\x06"),
+                                          std::string_view("\x1F\x8B\x08")}) {
+        if (tape.compare(0, packed.size(), packed) == 0) {
+            check(run.listing.empty() && run.status == exit_format_error, "a packed file lists nothing, status 13");
+            check(run.bytes_read <= 4, "no more of a packed file is read than its start");
+            return 0;
+        }
+    }
     std::string tap = tape;
     int tzx_status = 0;
     bool const is_tzx = std::string_view(tape).substr(0, tzx_file_signature.size()) == tzx_file_signature;
@@ -175,12 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
     if (disk != Disk::none)
         found = find_disk_programs(tape, disk);
-    Conversion const run = convert_in_memory(tape, list_every_program<std::FILE>);
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
     check(run.listing == found.listings,
-          disk == Disk::none ? "the output is lystrel's listing of each program found, in tape order"
+          disk == Disk::none ? "the output is each program found listed as it is stored, in tape order"
                              : "the output is the listing of each BASIC file of the disk, in catalogue order");
     check(run.status == found.status,
           disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"

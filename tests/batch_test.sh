@@ -3,10 +3,10 @@
 # and TZX files, malformed ones among them, and checks the listings and the
 # failures named.
 #
-#   batch_test.sh <folder of lystrel and tzx2tap> <README.md> <folder of test tapes>
+#   batch_test.sh <folder of tapelist> <README.md> <folder of test tapes>
 set -eu
 tool_dir=$(cd "$1" && pwd) readme=$2 tapes=$(cd "$3" && pwd)
-test -x "$tool_dir/lystrel" && test -x "$tool_dir/tzx2tap"
+test -x "$tool_dir/tapelist"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -53,6 +53,9 @@ mkdir -p "$scratch/tapes/deep/er" "$scratch/tapes/with space" "$scratch/tmp"
 cp "$tapes/guess.tap" "$scratch/tapes/"
 cp "$tapes/pattern.tap" "$scratch/tapes/deep/er/PATTERN.TAP"
 cp "$tapes/inventory.tap" "$scratch/tapes/with space/inventory.tap"
+# Two programs on one tape: both listed.
+cat "$tapes/guess.tap" "$tapes/inventory.tap" > "$scratch/tapes/two.tap"
+cat "$tapes/guess.tapelist" "$tapes/inventory.tapelist" > "$scratch/two.lst"
 printf '\023\000\000\003' > "$scratch/tapes/deep/bad.tap"
 # The same game as a TZX file beside its TAP file: each gets a listing.
 tzx_of_tap "$tapes/guess.tap" > "$scratch/tapes/guess.tzx"
@@ -67,9 +70,11 @@ without_last_10_bytes() {
 tzx_of_tap "$tapes/inventory.tap" > "$scratch/inventory.tzx"
 without_last_10_bytes "$scratch/inventory.tzx" > "$scratch/tapes/with space/cut.tzx"
 without_last_10_bytes "$tapes/inventory.tap" > "$scratch/cut.tap"
-"$tool_dir/lystrel" "$scratch/cut.tap" "$scratch/cut.lst"
-# A TAP file named as a TZX file: not a TZX file, and nothing to list.
-cp "$tapes/guess.tap" "$scratch/tapes/deep/bad.tzx"
+"$tool_dir/tapelist" "$scratch/cut.tap" "$scratch/cut.lst" 2>/dev/null || test $? = 13
+# A TAP file named as a TZX file: read as the TAP file it is.
+cp "$tapes/guess.tap" "$scratch/tapes/deep/tap.tzx"
+# A ZIP archive is no tape, and not taken for one.
+printf 'PK\005\006%018d' 0 | tr 0 '\000' > "$scratch/tapes/deep/empty.tzx"
 
 cd "$scratch"
 find tapes -type f | LC_ALL=C sort > tapes-before
@@ -77,29 +82,27 @@ status=0
 failures=$(PATH="$tool_dir:$PATH" TMPDIR=$scratch/tmp sh -c "$recipe" 2>/dev/null) || status=$?
 test "$status" = 123
 
-cmp tapes/guess.tap.bas "$tapes/guess.lst"
-cmp tapes/guess.tzx.bas "$tapes/guess.lst"
-cmp tapes/deep/er/PATTERN.TAP.bas "$tapes/pattern.lst"
-cmp tapes/deep/er/PATTERN.TZX.bas "$tapes/pattern.lst"
-cmp "tapes/with space/inventory.tap.bas" "$tapes/inventory.lst"
+cmp tapes/guess.tap.bas "$tapes/guess.tapelist"
+cmp tapes/guess.tzx.bas "$tapes/guess.tapelist"
+cmp tapes/deep/er/PATTERN.TAP.bas "$tapes/pattern.tapelist"
+cmp tapes/deep/er/PATTERN.TZX.bas "$tapes/pattern.tapelist"
+cmp "tapes/with space/inventory.tap.bas" "$tapes/inventory.tapelist"
 cmp "tapes/with space/cut.tzx.bas" cut.lst
+cmp tapes/two.tap.bas two.lst
+cmp tapes/deep/tap.tzx.bas "$tapes/guess.tapelist"
 test ! -s tapes/deep/bad.tap.bas
-test ! -s tapes/deep/bad.tzx.bas
+test ! -s tapes/deep/empty.tzx.bas
 
-# Each tape's failures in the order of its steps; the tapes in any order.
+# One line for each tape that fails, the tapes in any order.
 test "$(echo "$failures" | LC_ALL=C sort)" = "$(printf '%s\n' \
-    'tapes/deep/bad.tap: lystrel exit status 13' \
-    'tapes/deep/bad.tzx: lystrel exit status 13' \
-    'tapes/deep/bad.tzx: tzx2tap exit status 13' \
-    'tapes/deep/er/PATTERN.TZX: tzx2tap exit status 6' \
-    'tapes/with space/cut.tzx: tzx2tap exit status 13')"
-test "$(echo "$failures" | grep bad.tzx)" = "$(printf '%s\n' \
-    'tapes/deep/bad.tzx: tzx2tap exit status 13' \
-    'tapes/deep/bad.tzx: lystrel exit status 13')"
+    'tapes/deep/bad.tap: tapelist exit status 13' \
+    'tapes/deep/empty.tzx: tapelist exit status 13' \
+    'tapes/deep/er/PATTERN.TZX: tapelist exit status 6' \
+    'tapes/with space/cut.tzx: tapelist exit status 13')"
 
 # Nothing is left but the tapes and their listings: no TAP file of a TZX
 # file beside it, none in the temporary folder.
 find tapes -type f ! -name '*.bas' | LC_ALL=C sort | cmp - tapes-before
 test -z "$(ls tmp)"
-echo "converted 4 TAP and 4 TZX files; failures named:"
+echo "listed 5 TAP and 5 TZX files; failures named:"
 echo "$failures"

@@ -68,6 +68,14 @@ std::string const left_out_lines = "Block 1 left out: ID 15, a direct recording,
 std::string const cut_tzx = good_tzx + turbo_speed_header(100) + "abc";
 std::string const cut_tap = good_tape + bytes({100, 0}) + "abc";
 char const cut_line[] = "Input ends inside block 7 (ID 11)\n";
+// What tapes are often downloaded as: the start of a ZIP archive that
+// stores good.tap, an empty ZIP archive (its end record alone) and
+// good.tap gzip-compressed (a stored deflate block after the gzip header).
+std::string const zip_archive = "PK" + bytes({0x03, 0x04, 0x0A, 0x00}) + std::string(22, '\0') + "good.tap" + good_tape;
+std::string const empty_zip_archive = "PK" + bytes({0x05, 0x06}) + std::string(18, '\0');
+std::string const gzip_file = bytes({0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x01}) +
+                              little_endian(static_cast<long long>(good_tape.size()), 2) +
+                              little_endian(0xFFFF ^ static_cast<long long>(good_tape.size()), 2) + good_tape;
 // Two programs, the second of them the first one's: tapelist lists both.
 std::string const two_programs = big_tape + good_tape;
 std::string const two_listings = convert_in_memory(two_programs).listing + good_listing;
@@ -122,6 +130,15 @@ protected:
         write_file(work + "/two.tap", two_programs);
         write_file(work + "/two.tzx", two_programs_tzx);
         write_file(work + "/code.tap", bytes({0x03, 0x00, 0xFF, 0x12, 0x34}));
+        write_file(work + "/game.zip", zip_archive);
+        write_file(work + "/empty.zip", empty_zip_archive);
+        write_file(work + "/good.tap.gz", gzip_file);
+        // Other names of good.tap and good.tzx.
+        for (char const* name : {"good.tap", "good.tzx"}) {
+            std::string const stem = std::string(name).substr(5);
+            ASSERT_EQ(symlink(name, (work + "/link." + stem).c_str()), 0);
+            ASSERT_EQ(link((work + "/" + name).c_str(), (work + "/hard." + stem).c_str()), 0);
+        }
     }
 
     void TearDown() override { std::filesystem::remove_all(work); }
@@ -212,7 +229,51 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"a data flag error leaves the preamble", {"badflag.tap", "old.bas"}, no_input, 13, "",
                  "Input file format error, expected: FF, actual: 00\n", {{"old.bas", preamble("TEST")}}},
         ModeCase{"a TZX image is not a tape it reads", {"good.tzx", "old.bas"}, no_input, 13, "",
-                 "Input file format error, expected: 13, actual: 5A\n", {{"old.bas", ""}}}),
+                 "Input file format error, expected: 13, actual: 5A\n", {{"old.bas", ""}}},
+        ModeCase{"a folder is an input that cannot be read", {"."}, no_input, 5, "",
+                 "Cannot read input file: .\n", {}},
+        ModeCase{"a folder as standard input", {}, ".", 5, "", "Cannot read standard input\n", {}},
+        ModeCase{"/dev/null is an output, never the input", {"good.tap", "/dev/null"}, no_input, 0, "", "", {}},
+        ModeCase{"devices are not compared", {"/dev/null", "/dev/null"}, no_input, 13, "",
+                 "Input file format error, expected: 13, actual: FFFFFFFF\n", {}}),
+    CaseName());
+
+// An output that is the input is refused before it is opened, whatever
+// names it, and the tape is left as it was, byte for byte.
+struct SameFileCase {
+    char const* what;
+    std::vector<std::string> args;
+    Program const* program;
+};
+
+class OutputIsInput : public ToolRun, public testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(OutputIsInput, IsRefusedAndTheTapeKept)
+{
+    auto const& c = GetParam();
+    std::string const tape = read_file(work + "/" + c.args[0]).value();
+    auto const outcome = run(c.program->binary, c.args, no_input);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "Output file is the input file: " + c.args[1] + "\n");
+    EXPECT_EQ(read_file(work + "/" + c.args[0]), tape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputIsInput,
+    testing::Values(SameFileCase{"lystrel, the same name", {"good.tap", "good.tap"}, &lystrel},
+                    SameFileCase{"lystrel, another path", {"good.tap", "./good.tap"}, &lystrel},
+                    SameFileCase{"lystrel, a symbolic link", {"good.tap", "link.tap"}, &lystrel},
+                    SameFileCase{"lystrel, read through a symbolic link", {"link.tap", "good.tap"}, &lystrel},
+                    SameFileCase{"lystrel, a hard link", {"good.tap", "hard.tap"}, &lystrel},
+                    SameFileCase{"tzx2tap, the same name", {"good.tzx", "good.tzx"}, &tzx2tap},
+                    SameFileCase{"tzx2tap, another path", {"good.tzx", "././good.tzx"}, &tzx2tap},
+                    SameFileCase{"tzx2tap, a symbolic link", {"good.tzx", "link.tzx"}, &tzx2tap},
+                    SameFileCase{"tzx2tap, a hard link", {"good.tzx", "hard.tzx"}, &tzx2tap},
+                    SameFileCase{"tapelist, the same name", {"good.tap", "good.tap"}, &tapelist},
+                    SameFileCase{"tapelist, a TZX of the same name", {"good.tzx", "good.tzx"}, &tapelist},
+                    SameFileCase{"tapelist, a symbolic link", {"good.tap", "link.tap"}, &tapelist},
+                    SameFileCase{"tapelist, a hard link", {"good.tzx", "hard.tzx"}, &tapelist}),
     CaseName());
 
 char const tzx2tap_usage[] = "Use: tzx2tap [<input.tzx> [<output.tap>]]\n";
@@ -257,7 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
                  left_out_lines, {}, &tzx2tap},
         ModeCase{"a cut tape: the whole blocks and the data there", {"cut.tzx", "old.tap"}, no_input, 13, "",
                  cut_line, {{"old.tap", cut_tap}}, &tzx2tap},
-        ModeCase{"a cut tape from standard input", {}, "cut.tzx", 13, cut_tap, cut_line, {}, &tzx2tap}),
+        ModeCase{"a cut tape from standard input", {}, "cut.tzx", 13, cut_tap, cut_line, {}, &tzx2tap},
+        ModeCase{"a folder is an input that cannot be read", {".", "old.tap"}, no_input, 5, "",
+                 "Cannot read input file: .\n", {{"old.tap", ""}}, &tzx2tap},
+        ModeCase{"a folder as standard input", {}, ".", 5, "", "Cannot read standard input\n", {}, &tzx2tap},
+        ModeCase{"/dev/null is an output, never the input", {"good.tzx", "/dev/null"}, no_input, 0, "", "", {},
+                 &tzx2tap}),
     CaseName());
 
 char const tapelist_usage[] = "Use: tapelist [<input> [<output.bas>]]\n";
@@ -295,7 +361,94 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"a cut TZX: what is there listed, status 13", {"cut.tzx"}, no_input, 13, good_listing,
                  cut_line, {}, &tapelist},
         ModeCase{"a TZX header cut inside its version", {"cut-header.tzx"}, no_input, 13, "",
-                 std::string("Input ends inside the TZX header\n") + no_program, {}, &tapelist}),
+                 std::string("Input ends inside the TZX header\n") + no_program, {}, &tapelist},
+        ModeCase{"a folder is an input that cannot be read", {"."}, no_input, 5, "",
+                 "Cannot read input file: .\n", {}, &tapelist},
+        ModeCase{"a folder as standard input", {}, ".", 5, "", "Cannot read standard input\n", {}, &tapelist},
+        ModeCase{"/dev/null is an output, never the input", {"two.tzx", "/dev/null"}, no_input, 0, "", "", {},
+                 &tapelist}),
+    CaseName());
+
+// A ZIP archive or a gzip file is named for what it is, from a file and
+// from a pipe, and no block of it is reported as a tape's.
+struct PackedCase {
+    char const* what;
+    char const* file;
+    char const* message;
+    std::vector<std::string> wrapper;
+};
+
+class PackedInput : public ToolRun, public testing::WithParamInterface<PackedCase> {};
+
+TEST_P(PackedInput, IsNamedForWhatItIs)
+{
+    auto const& c = GetParam();
+    auto const outcome = run(TAPELIST_BINARY, {c.file}, no_input, nullptr, c.wrapper);
+    EXPECT_EQ(outcome.status, 13);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.message);
+}
+
+char const zip_message[] =
+    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+char const gzip_message[] = "The input is gzip-compressed, not a tape: gunzip it first\n";
+std::vector<std::string> const from_a_pipe = {"sh", "-c", "cat \"$1\" | \"$0\""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapelist, PackedInput,
+    testing::Values(PackedCase{"a ZIP archive", "game.zip", zip_message, {}},
+                    PackedCase{"a ZIP archive from a pipe", "game.zip", zip_message, from_a_pipe},
+                    PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
+                    PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
+                    PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
+                    PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe}),
+    CaseName());
+
+// tzx2tap writes no TAP image to a terminal, whether it is standard output
+// or named; the text that lystrel and tapelist write goes to one as to any
+// output. "TERMINAL" in the arguments stands for the terminal's name.
+struct TerminalCase {
+    char const* what;
+    Program const* program;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    bool written;
+};
+
+class TerminalOutput : public ToolRun, public testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(TerminalOutput, GetsNoTapImage)
+{
+    auto const& c = GetParam();
+    int const terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    std::string const terminal_name = ptsname(terminal);
+    std::vector<std::string> args = c.args;
+    std::replace(args.begin(), args.end(), std::string("TERMINAL"), terminal_name);
+    auto const outcome = run(c.program->binary, args, no_input, terminal_name.c_str());
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    // What the program wrote waits to be read at the terminal's other end.
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    char byte;
+    EXPECT_EQ(read(terminal, &byte, 1) == 1, c.written);
+    close(terminal);
+}
+
+char const terminal_message[] =
+    "Not writing a TAP image to a terminal: name an output file, or send it to a file or a pipe\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, TerminalOutput,
+    testing::Values(TerminalCase{"tzx2tap to standard output", &tzx2tap, {"good.tzx"}, 3, terminal_message, false},
+                    TerminalCase{"tzx2tap to a named terminal", &tzx2tap, {"good.tzx", "TERMINAL"}, 3,
+                                 terminal_message, false},
+                    TerminalCase{"tzx2tap to a file", &tzx2tap, {"good.tzx", "new.tap"}, 0, "", false},
+                    TerminalCase{"lystrel", &lystrel, {"good.tap"}, 0, "", true},
+                    TerminalCase{"tapelist", &tapelist, {"good.tzx", "TERMINAL"}, 0, "", true}),
     CaseName());
 
 // A failure made to happen by strace: `syscall` on the file `traced` of the
@@ -424,9 +577,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"both failing: both reported, input first", {"big.tap", "/dev/full"}, no_input, nullptr,
                     Fault{"big.tap", "read", "error=EIO:when=2+"}, 5,
                     "Cannot read input file: big.tap\nCannot write output file: /dev/full\n", Left::nothing},
-        FailureCase{"a read error in the header is a format error", {"big.tap"}, no_input, nullptr,
-                    Fault{"big.tap", "read", "error=EIO:when=1+"}, 13,
-                    "Input file format error, expected: 13, actual: FFFFFFFF\n", Left::nothing},
+        FailureCase{"a read error in the header is a read error", {"big.tap"}, no_input, nullptr,
+                    Fault{"big.tap", "read", "error=EIO:when=1+"}, 5, "Cannot read input file: big.tap\n",
+                    Left::nothing},
+        FailureCase{"a read error in standard input's header is a read error", {}, "big.tap", nullptr,
+                    Fault{"big.tap", "read", "error=EIO:when=1+"}, 5, "Cannot read standard input\n",
+                    Left::nothing},
         FailureCase{"a malformed tape keeps status 13 whatever the output", {"badflag.tap", "/dev/full"},
                     no_input, nullptr, {}, 13, "Input file format error, expected: FF, actual: 00\n",
                     Left::nothing}),
@@ -468,9 +624,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Block 1 left out: ID 4B is not a block of TZX 1.20\n"
                     "Cannot read input file: big-left-out.tzx\n",
                     Left::cut_on_stdout, &tzx2tap},
-        FailureCase{"a read error in the signature is a format error, as lystrel's", {"big.tzx"}, no_input,
-                    nullptr, Fault{"big.tzx", "read", "error=EIO:when=1+"}, 13,
-                    "Input file format error, expected: 5A, actual: FFFFFFFF\n", Left::nothing, &tzx2tap},
+        FailureCase{"a read error in the signature is a read error, as lystrel's", {"big.tzx"}, no_input,
+                    nullptr, Fault{"big.tzx", "read", "error=EIO:when=1+"}, 5, "Cannot read input file: big.tzx\n",
+                    Left::nothing, &tzx2tap},
+        FailureCase{"a read error in standard input's signature is a read error", {}, "big.tzx", nullptr,
+                    Fault{"big.tzx", "read", "error=EIO:when=1+"}, 5, "Cannot read standard input\n",
+                    Left::nothing, &tzx2tap},
         FailureCase{"a cut tape to a full output: status 4", {"cut.tzx", "/dev/full"}, no_input, nullptr, {}, 4,
                     std::string(cut_line) + "Cannot write output file: /dev/full\n", Left::nothing, &tzx2tap},
         FailureCase{"blocks left out to a full output: status 4", {"left-out.tzx", "/dev/full"}, no_input,

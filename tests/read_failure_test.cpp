@@ -77,6 +77,62 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"at the checksum", tape.size() - 1}),
     CaseName());
 
+// A read that fails before the first program line (inside the header
+// block, the data block's length or its flag, the TZX signature) is no
+// format error: the run does not end with one, writes nothing, or only the
+// preamble of a header it read whole, says nothing, and leaves the failure
+// for the end of the run to report.
+struct EarlyCutCase {
+    char const* what;
+    std::string input;
+    std::size_t fail_at;
+    std::string written;
+    void (*run)(std::FILE*, std::FILE*) = convert_tape;
+};
+
+class FailingEarlyRead : public testing::TestWithParam<EarlyCutCase> {};
+
+TEST_P(FailingEarlyRead, IsNoFormatError)
+{
+    auto const& c = GetParam();
+    FlakySource source{c.input, c.fail_at};
+    std::FILE* in = flaky_stream(source);
+    auto const run = with_messages([&] { return run_conversion(in, c.run); });
+
+    EXPECT_TRUE(std::ferror(in));
+    EXPECT_EQ(run.tap, c.written);
+    EXPECT_EQ(run.messages, "");
+    std::fclose(in);
+}
+
+// The preamble that lystrel writes of a header read whole: guess.tap's
+// header, its data block's length and flag, and nothing after them.
+std::string const guess_preamble = convert_in_memory(tape.substr(0, 24)).listing;
+void tzx_to_tap(std::FILE* in, std::FILE* out)
+{
+    convert_tzx(in, out);
+}
+void tapelist_run(std::FILE* in, std::FILE* out)
+{
+    list_every_program(in, out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, FailingEarlyRead,
+    testing::Values(EarlyCutCase{"at the first byte", tape, 0, ""},
+                    EarlyCutCase{"inside the header's leading bytes", tape, 2, ""},
+                    EarlyCutCase{"inside the name", tape, 8, ""},
+                    EarlyCutCase{"at the header's checksum", tape, 20, ""},
+                    EarlyCutCase{"inside the data block's length", tape, 22, guess_preamble},
+                    EarlyCutCase{"at the data block's flag", tape, 23, guess_preamble},
+                    EarlyCutCase{"at the TZX signature's first byte", tzx_from_tap(tape), 0, "", tzx_to_tap},
+                    EarlyCutCase{"inside the TZX signature", tzx_from_tap(tape), 5, "", tzx_to_tap},
+                    EarlyCutCase{"at the signature's last byte", tzx_from_tap(tape), 7, "", tzx_to_tap},
+                    EarlyCutCase{"a TZX signature for tapelist", tzx_from_tap(tape), 5, "", tapelist_run},
+                    EarlyCutCase{"what could start a ZIP archive, for tapelist", "PK\x03\x04" + tape, 2, "",
+                                 tapelist_run}),
+    CaseName());
+
 // tzx2tap writes what it has of the block being read, as where the input
 // ends, but does not report the input as ending there: the run reports the
 // failed read when it ends.

@@ -110,7 +110,7 @@ cmp guess-again.tap guess.tap
 # the other, as lystrel lists each.
 cat guess.tap "$source/tests/tapes/pattern.tap" > two.tap
 tzx_of_tap two.tap > two.tzx
-cat "$source/tests/tapes/guess.lst" "$source/tests/tapes/pattern.lst" > two.lst
+cat "$source/tests/tapes/guess.tapelist" "$source/tests/tapes/pattern.tapelist" > two.lst
 for tape in two.tap two.tzx; do
     "$@" ./tapelist.exe "$tape" two.bas
     cmp two.bas two.lst

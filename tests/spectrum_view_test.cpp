@@ -28,6 +28,13 @@ std::string preamble_view(std::string const& name)
            "[[\"comment\",\";\"]]\n";
 }
 
+// The item of a block graphic: its quarters drawn in ink, its character.
+std::string block_item(std::string const& quarters, std::string const& character,
+                       std::string const& classes = "ink-0 paper-7")
+{
+    return "[\"block" + quarters + " " + classes + "\",\"" + character + "\"]";
+}
+
 struct ViewCase {
     char const* what;
     std::string text; // the line text after line 10's number and length, without its end
@@ -50,9 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ViewCase{"printable characters as stored, quotes and backslashes escaped", "a\"\\}~", R"(a\"\\}~"])"},
         ViewCase{"the up arrow, pound and copyright signs", bytes({0x5E, 0x60, 0x7F}), "\u2191\u00A3\u00A9\"]"},
-        ViewCase{"block graphics as quadrants",
+        ViewCase{"block graphics as quadrants, each an item naming its quarters in ink",
                  bytes({0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F}),
-                 " \u259D\u2598\u2580\u2597\u2590\u259A\u259C\u2596\u259E\u258C\u259B\u2584\u259F\u2599\u2588\"]"},
+                 "\"]," + block_item("", " ") + "," + block_item(" top-right", "\u259D") + "," +
+                     block_item(" top-left", "\u2598") + "," + block_item(" top-left top-right", "\u2580") + "," +
+                     block_item(" bottom-right", "\u2597") + "," + block_item(" top-right bottom-right", "\u2590") +
+                     "," + block_item(" top-left bottom-right", "\u259A") + "," +
+                     block_item(" top-left top-right bottom-right", "\u259C") + "," +
+                     block_item(" bottom-left", "\u2596") + "," + block_item(" top-right bottom-left", "\u259E") + "," +
+                     block_item(" top-left bottom-left", "\u258C") + "," +
+                     block_item(" top-left top-right bottom-left", "\u259B") + "," +
+                     block_item(" bottom-left bottom-right", "\u2584") + "," +
+                     block_item(" top-right bottom-left bottom-right", "\u259F") + "," +
+                     block_item(" top-left bottom-left bottom-right", "\u2599") + "," +
+                     block_item(" top-left top-right bottom-left bottom-right", "\u2588")},
+        ViewCase{"a block graphic in the colours of the text", bytes({0x10, 0x02, 0x41, 0x8F, 0x42}),
+                 R"("],["ink-2 paper-7","A"],)" +
+                     block_item(" top-left top-right bottom-left bottom-right", "\u2588", "ink-2 paper-7") +
+                     R"(,["ink-2 paper-7","B"])"},
         ViewCase{"user-defined graphics A and U, each an item of its own", bytes({0x90, 0xA4}),
                  R"("],["udg ink-0 paper-7","A","user-defined graphic A"],["udg ink-0 paper-7","U","user-defined graphic U"])"},
         ViewCase{"keywords with their blanks", bytes({0xF5, 0xC5}), " PRINT  OR \"]"},
@@ -71,8 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"INK 9 contrasts with a light paper, PAPER 9 with a dark ink",
                  bytes({0x11, 0x06, 0x10, 0x09, 0x41, 0x10, 0x01, 0x11, 0x09, 0x42}),
                  R"("],["ink-0 paper-6","A"],["ink-1 paper-7","B"])"},
-        ViewCase{"INK 8 and other values leave the colour as it is", bytes({0x10, 0x08, 0x41, 0x10, 0x0A, 0x42}),
-                 "AB\"]"},
+        ViewCase{"INK 9 is worked out for each character, against the paper set after it",
+                 bytes({0x10, 0x09, 0x41, 0x11, 0x01, 0x42, 0x11, 0x05, 0x43}),
+                 R"(A"],["ink-7 paper-1","B"],["ink-0 paper-5","C"])"},
+        ViewCase{"PAPER 9 is worked out for each character, against the ink set after it",
+                 bytes({0x11, 0x09, 0x41, 0x10, 0x06, 0x42, 0x10, 0x02, 0x43}),
+                 R"(A"],["ink-6 paper-0","B"],["ink-2 paper-7","C"])"},
+        ViewCase{"INK 9 with PAPER 9: the paper against the screen's ink, the ink against that paper",
+                 bytes({0x10, 0x06, 0x11, 0x09, 0x41, 0x10, 0x09, 0x42}), R"("],["ink-6 paper-0","A"],["ink-0 paper-7","B"])"},
+        ViewCase{"INVERSE swaps the colours INK 9 gives", bytes({0x11, 0x01, 0x10, 0x09, 0x14, 0x01, 0x41}),
+                 R"("],["ink-1 paper-7","A"])"},
+        ViewCase{"INK 8 and PAPER 8 take the permanent colours, other values leave them",
+                 bytes({0x10, 0x02, 0x11, 0x05, 0x41, 0x10, 0x08, 0x11, 0x08, 0x42, 0x10, 0x0A, 0x11, 0xFF, 0x43}),
+                 R"("],["ink-2 paper-5","A"],["ink-0 paper-7","BC"])"},
+        ViewCase{"BRIGHT 8 and FLASH 8 take the permanent off, other values leave them",
+                 bytes({0x13, 0x01, 0x12, 0x01, 0x41, 0x13, 0x08, 0x42, 0x12, 0x08, 0x43, 0x13, 0x01, 0x13, 0x02, 0x44}),
+                 R"("],["ink-0 paper-7 bright flash","A"],["ink-0 paper-7 flash","B"],["ink-0 paper-7","C"],)"
+                 R"(["ink-0 paper-7 bright","D"])"},
+        ViewCase{"INVERSE 8 leaves INVERSE as it is", bytes({0x14, 0x01, 0x14, 0x08, 0x41}), R"("],["ink-7 paper-0","A"])"},
         ViewCase{"ink and paper of one colour: hidden", bytes({0x10, 0x07, 0x41}),
                  R"("],["ink-7 paper-7 hidden","A"])"},
         ViewCase{"a keyword code taken as an operand draws nothing", bytes({0x10, 0xF5, 0x41}), "A\"]"}),
@@ -83,24 +121,57 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ViewCase{"AT and TAB take two operands, shown as a mark", bytes({0x16, 0x05, 0x03, 0x17, 0x0C, 0x01, 0x41}),
                  R"("],["mark","","AT 5,3"],["mark","","TAB 268"],["ink-0 paper-7","A"])"},
-        ViewCase{"the other control codes are marks", bytes({0x06, 0x08, 0x00, 0x1F}),
-                 R"("],["mark","","comma"],["mark","","cursor left"],["mark","","control 00"],["mark","","control 1F"])"},
+        ViewCase{"comma and the cursor's left and right are marks", bytes({0x06, 0x08, 0x09}),
+                 R"("],["mark","","comma"],["mark","","cursor left"],["mark","","cursor right"])"},
+        ViewCase{"the other control codes are question marks that name the code",
+                 bytes({0x00, 0x05, 0x07, 0x0A, 0x0B, 0x0C, 0x0F, 0x18, 0x1F}),
+                 R"("],["ink-0 paper-7","?","control code 00"],["ink-0 paper-7","?","control code 05"],)"
+                 R"(["ink-0 paper-7","?","control code 07"],["ink-0 paper-7","?","control code 0A"],)"
+                 R"(["ink-0 paper-7","?","control code 0B"],["ink-0 paper-7","?","control code 0C"],)"
+                 R"(["ink-0 paper-7","?","control code 0F"],["ink-0 paper-7","?","control code 18"],)"
+                 R"(["ink-0 paper-7","?","control code 1F"])"},
+        ViewCase{"a question mark in the colours of the text", bytes({0x10, 0x02, 0x11, 0x06, 0x07}),
+                 R"("],["ink-2 paper-6","?","control code 07"])"},
         ViewCase{"a number form between a control and its operand is skipped",
                  bytes({0x10, 0x0E, 0x00, 0x00, 0x01, 0x00, 0x00, 0x02, 0x41}), R"("],["ink-2 paper-7","A"])"},
         ViewCase{"an AT that the line ends inside shows what it got", bytes({0x16, 0x05}),
                  R"("],["mark","","AT 5"])"}),
     CaseName());
 
-TEST(ProgramView, StartsEachLineInBlackOnWhiteAndTakesA13InsideItAsAnOperand)
+TEST(ProgramView, CarriesTheAttributesIntoTheNextLinesAndTakesA13InsideALineAsAnOperand)
 {
     // INK 2, then an AT whose row operand is 13, which the line's length
-    // shows is not its end.
-    std::string const program = basic_line(10, bytes({0x10, 0x02, 0x41, 0x16, 0x0D})) + basic_line(20, "B");
+    // shows is not its end; the next lines are red, their numbers too,
+    // until INK 0.
+    std::string const program = basic_line(10, bytes({0x10, 0x02, 0x41, 0x16, 0x0D})) + basic_line(20, "B") +
+                                basic_line(30, bytes({0x43, 0x10, 0x00, 0x44}));
     EXPECT_EQ(view_of(program_tape(program)),
               preamble_view("TEST") +
                   R"([["ink-0 paper-7","   10"],["ink-2 paper-7","A"],["mark","","AT 13"]])" "\n"
-                  R"([["ink-0 paper-7","   20B"]])" "\n");
+                  R"([["ink-2 paper-7","   20B"]])" "\n"
+                  R"([["ink-2 paper-7","   30C"],["ink-0 paper-7","D"]])" "\n");
 }
+
+TEST(ProgramView, StartsEachProgramInThePermanentAttributes)
+{
+    // INK 2, PAPER 1, BRIGHT 1, FLASH 1 and INVERSE 1 in the first program.
+    std::string const tape =
+        program_tape(basic_line(10, bytes({0x10, 0x02, 0x11, 0x01, 0x13, 0x01, 0x12, 0x01, 0x14, 0x01}))) +
+        program_tape(basic_line(20, "B"));
+    EXPECT_EQ(view_of(tape), preamble_view("TEST") + R"([["ink-0 paper-7","   10"]])" "\n" +
+                                 preamble_view("TEST") + R"([["ink-0 paper-7","   20B"]])" "\n");
+}
+
+// Bytes that the walk passes on as escapes where they are no line end and
+// no number form.
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, LineView,
+    testing::Values(ViewCase{"ENTER inside a line is a mark", bytes({0x41, 0x0D, 0x42}),
+                             R"(A"],["mark","","ENTER"],["ink-0 paper-7","B"])"},
+                    ViewCase{"ENTER as an operand is one", bytes({0x16, 0x0D, 0x0D}), R"("],["mark","","AT 13,13"])"},
+                    ViewCase{"a number marker that is no number form is a question mark", bytes({0x41, 0x0E, 0x42}),
+                             R"(A"],["ink-0 paper-7","?","control code 0E"],["ink-0 paper-7","B"])"}),
+    CaseName());
 
 TEST(ProgramView, ShowsTheNameAsTheTextDoesWithItsNewlinesAsLineEnds)
 {

@@ -4,14 +4,16 @@
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
 //                  disk image too, which tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
-// - no program:    lystrel input.tap output.bas, for lystrel's message
+// - no program:    lystrel input.tap output.bas, for what the tape starts with
+//                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
 // - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
 // heading that names it, with a copy button, the whole of tapelist's
-// output to download and what it said, or lystrel's message; for a TZX
+// output to download and what it said, or what tapelist said and then
+// lystrel's message; for a TZX
 // also what tzx2tap said and the TAP it wrote. Nothing is sent anywhere:
 // the WebAssembly is fetched and compiled once, when the page loads, and
 // every run after that happens here. The service worker keeps the page's
@@ -179,6 +181,13 @@ function baseName(tapeName) {
   return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
 }
 
+// The name of a TZX file's TAP: the file's without its folders, with .tap
+// in place of a .tzx. A TZX named .tap keeps its name and gets a second
+// .tap, so that the TAP never has the name of the file it came from.
+function tapName(tapeName) {
+  return `${tapeName.replace(/^.*[/\\]/, '').replace(/\.tzx$/i, '')}.tap`;
+}
+
 function download(bytes, name) {
   const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const link = element('a');
@@ -220,10 +229,10 @@ async function copy(text, listingElement, state) {
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
 const nameStart = /; generated from a (tape|disk) file named: "/;
+const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
-// lines (the last one has no line end where its data block ends inside a
-// line, or where a newline comes between it and the next listing).
+// lines (every one of which ends in a line end).
 function programListings(text) {
   const starts = [];
   for (let at = text.indexOf(preambleStart); at >= 0; at = text.indexOf(`\n${preambleStart}`, at) + 1) {
@@ -233,14 +242,16 @@ function programListings(text) {
   return starts.map((start, index) => {
     const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
     // The name, at most ten characters, ends at the last quote that ends
-    // the fourth line: a name may hold quotes and line ends itself.
+    // the fourth line, before the next comment line: a name may hold
+    // quotes and line ends itself. The autostart line, where the program
+    // has one, is the line after it.
     const nameLine = nameStart.exec(listing);
     const nameAt = nameLine.index + nameLine[0].length;
-    // The name line is followed by a comment line: the autostart line, or
-    // the preamble's last.
-    const nameEnd = listing.slice(nameAt, nameAt + 14).lastIndexOf('"\n;');
+    const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
+    const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
+    const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
     const lines = listing.replace(/\n$/, '').split('\n');
-    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), lines };
+    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines };
   });
 }
 
@@ -394,7 +405,8 @@ function listedTape(name, heading, listed, ownLines) {
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
   listings.forEach((listing, index) => {
-    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"`;
+    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"` +
+                           (listing.autostart ? `, autostart line ${listing.autostart}` : '');
     const shown = programPart(programHeading, listing);
     part.append(shown.part);
     tape.programs.push({ listing, text: shown.text, view: shown.view });
@@ -402,8 +414,20 @@ function listedTape(name, heading, listed, ownLines) {
   return { part, tape };
 }
 
-function failedTape(status, message) {
+// A tape on which tapelist listed no program: what tapelist said and its
+// status, then, where there is a TAP to read, what lystrel, which reads
+// only a program saved as the tape's first blocks, says the tape starts
+// with.
+function failedTape(listed, ownLines, failed) {
   const part = element('div', 'failure');
+  messageList(part, ownLines, 'tape-messages', 'tape-message');
+  part.append(element('p', 'tapelist-status',
+                      `tapelist listed no program of this tape, and stopped with exit status ${listed.status}.`));
+  if (!failed) return part;
+  part.append(element('p', 'lystrel-run',
+                      'lystrel, which lists only a program saved as the first blocks of a tape, says what ' +
+                      'this tape starts with:'));
+  const { status, message } = failed;
   const text = latin1(message).replace(/\n$/, '');
   const messageLine = element('p', 'message');
   messageLine.append(element('code', null, text));
@@ -438,7 +462,7 @@ function conversionPart(name, conversion) {
                           'that a TAP file can carry.';
   } else {
     summary.append(`The TAP file it wrote: ${tap.length} bytes. `,
-                   downloadButton('download-tap', tap, `${baseName(name)}.tap`));
+                   downloadButton('download-tap', tap, tapName(name)));
   }
   part.append(summary);
   return part;
@@ -446,8 +470,10 @@ function conversionPart(name, conversion) {
 
 // Lists the tape `bytes` named `name` into `article`: tapelist lists every
 // program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
-// on which tapelist finds no program shows lystrel's message instead; a
-// disk image, tapelist's own lines.
+// on which tapelist finds no program shows what tapelist said, and
+// lystrel's message on what the tape (a TZX's TAP) starts with, unless
+// that TAP is empty; a disk image with nothing to list, tapelist's own
+// lines alone.
 async function listTape(bytes, name, article, heading = name) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
@@ -463,9 +489,9 @@ async function listTape(bytes, name, article, heading = name) {
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
   if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
-    const failed = await run('lystrel', tap, 'input.tap', 'output.bas');
-    if (failed.status !== 0) {
-      article.append(failedTape(failed.status, failed.message));
+    const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
+    if (!failed || failed.status !== 0) {
+      article.append(failedTape(listed, ownLines, failed));
       return;
     }
   }

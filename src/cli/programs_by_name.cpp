@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "filter/file_streams.hpp"
+#include "filter/stream_calls.hpp"
 
 int lystrel_main(int argc, char* argv[]);
 int tzx2tap_main(int argc, char* argv[]);
@@ -37,6 +38,6 @@ int main(int argc, char* argv[])
         if (program.name == name)
             return program.main(argc, argv);
     }
-    std::fputs("Use: lystrel, tzx2tap, tapelist or tapeview, as the program's name\n", stdout);
+    stream_puts("Use: lystrel, tzx2tap, tapelist or tapeview, as the program's name\n", stdout);
     return exit_usage;
 }

@@ -51,13 +51,16 @@ void write_preamble(TapeName const& name, std::FILE* out)
         std::fwrite(line.data(), 1, line.size(), out);
         stream_putc('\n', out);
     }
-    std::fprintf(out, "; generated from a tape file named: \"%s\"\n", name.data());
-    std::fputs(";\n", out);
+    stream_puts("; generated from a tape file named: \"", out);
+    stream_puts(name_text(name), out);
+    stream_puts("\"\n;\n", out);
 }
 
 void read_tape_header(std::FILE* in, std::FILE* out)
 {
-    write_preamble(read_header_block(in), out);
+    TapeName const name = read_header_block(in);
+    if (!read_failed(in))
+        write_preamble(name, out);
 }
 
 template TapeName read_tape_name(HeldBytes*);

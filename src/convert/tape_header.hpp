@@ -43,5 +43,6 @@ extern std::array<std::string_view, 3> const preamble_heading;
 // Writes the five-line preamble naming the tape.
 void write_preamble(TapeName const& name, std::FILE* out);
 
-// Reads the header block and writes its preamble to `out`.
+// Reads the header block and writes its preamble to `out`, unless a read
+// of it failed.
 void read_tape_header(std::FILE* in, std::FILE* out);

@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 
+#include "filter/message_text.hpp"
+
 void exit_with_format_error(int expected, int actual)
 {
     // End of input (-1) prints as its 32-bit two's complement, FFFFFFFF.
-    std::fprintf(stderr, "Input file format error, expected: %02X, actual: %02X\n",
-                 static_cast<unsigned>(expected), static_cast<unsigned>(actual));
+    NumberText expected_text;
+    NumberText actual_text;
+    write_message({"Input file format error, expected: ", hex_text(static_cast<unsigned>(expected), expected_text),
+                   ", actual: ", hex_text(static_cast<unsigned>(actual), actual_text), "\n"});
     std::exit(exit_format_error);
 }
 

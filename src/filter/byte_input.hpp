@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "filter/stream_calls.hpp"
 
@@ -39,6 +40,32 @@ inline int read_byte(HeldBytes* in)
     return in->next == in->end ? EOF : *in->next++;
 }
 
+// Whether the held bytes begin with `bytes`. (Compared one by one: a
+// comparison of the whole would call memcmp, one more symbol for every run
+// to bind at start-up.)
+inline bool starts_with(HeldBytes held, std::string_view bytes)
+{
+    if (held.end - held.next < static_cast<long>(bytes.size()))
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (held.next[i] != static_cast<unsigned char>(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
+// Whether a read of the input failed: then its EOF is no end of input, and
+// the end of the run reports the failure. Bytes in memory never fail.
+inline bool read_failed(std::FILE* in)
+{
+    return stream_ferror(in);
+}
+
+inline bool read_failed(HeldBytes*)
+{
+    return false;
+}
+
 // Reads and discards `count` bytes, end of input included.
 template <class Input>
 void skip_bytes(Input* in, int count)
@@ -51,12 +78,14 @@ void skip_bytes(Input* in, int count)
 // and ends the process with exit_format_error.
 [[noreturn]] void exit_with_format_error(int expected, int actual);
 
-// Reads one byte; returns if it equals `expected` (0 to 255). Otherwise
-// reports the mismatch and ends the process.
+// Reads one byte; returns if it equals `expected` (0 to 255), or if the
+// read failed, which is no fault of the tape: every read after it yields
+// EOF, and the end of the run reports it. Otherwise reports the mismatch
+// and ends the process.
 template <class Input>
 void expect_byte(int expected, Input* in)
 {
     int const actual = read_byte(in);
-    if (actual != expected)
+    if (actual != expected && !read_failed(in))
         exit_with_format_error(expected, actual);
 }

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
+
+#include "filter/stream_files.hpp"
 
 constexpr int exit_usage = 1;
 constexpr int exit_cannot_open_input = 2;
@@ -28,10 +31,18 @@ struct FileStreams {
 };
 
 // Opens the streams the arguments name, the input first, so that a missing
-// input never creates or truncates the output. Returns 0, or after writing
-// `usage` to standard output or an open failure to standard error, the
-// status to end with.
-int open_streams(int argc, char* argv[], char const* usage, FileStreams& streams);
+// input never creates or truncates the output, and an output that names the
+// input's own regular file (by any path or link) is refused before it is
+// opened. Returns 0, or after writing `usage` to standard output or an open
+// failure to standard error, the status to end with.
+int open_streams(int argc, char* argv[], std::string_view usage, FileStreams& streams);
+
+// Whether the output is a terminal, for a program whose output is no text.
+// (Defined here, so that only such a program binds the calls it makes.)
+inline bool output_is_terminal(FileStreams const& streams)
+{
+    return is_terminal(streams.out);
+}
 
 // Finishes the run: tests the input for a failed read, flushes the output
 // and tests it for a failed write, closes what was opened by name, and

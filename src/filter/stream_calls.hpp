@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 inline int stream_getc(std::FILE* in)
 {
@@ -26,6 +27,14 @@ inline void stream_putc(int c, std::FILE* out)
 #else
     std::putc(c, out);
 #endif
+}
+
+// Writes `text` as it is. (fputs would do the same, but as one more call of
+// the C library for every run to bind at start-up, beside fwrite, which
+// the programs call anyway.)
+inline void stream_puts(std::string_view text, std::FILE* stream)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 inline bool stream_ferror(std::FILE* stream)

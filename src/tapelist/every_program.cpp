@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "convert/tape_header.hpp"
+#include "filter/message_text.hpp"
 
 namespace {
 
@@ -37,10 +39,12 @@ int read_tap_byte(TapeSearch& search)
 
 long long read_tap_bytes(TapeSearch& search, unsigned char* to, long long count)
 {
-    long long const start_left = std::min<long long>(count, search.start.end - search.start.next);
-    std::memcpy(to, search.start.next, static_cast<std::size_t>(start_left));
-    search.start.next += start_left;
-    return start_left + read_bytes(search.in, to + start_left, count - start_left);
+    // Copied one by one: where the build checks buffer sizes, a memcpy
+    // would be its checking twin, one more symbol to bind at start-up.
+    long long got = 0;
+    for (; got < count && search.start.next < search.start.end; ++got)
+        to[got] = *search.start.next++;
+    return got + read_bytes(search.in, to + got, count - got);
 }
 
 // Reads the next block of a TAP image into held_block; false at its end.
@@ -58,8 +62,9 @@ bool read_tap_block(TapeSearch& search)
     if (search.got != search.length) {
         search.cut = true;
         // A failed read is no end of input: the end of the run reports it.
+        NumberText block_text;
         if (!stream_ferror(search.in))
-            std::fprintf(stderr, "Input ends inside block %ld\n", search.block + 1);
+            write_message({"Input ends inside block ", decimal_text(search.block + 1, block_text), "\n"});
     }
     return true;
 }
@@ -92,7 +97,7 @@ void leave_out_held_program(TapeSearch& search)
         return;
     HeldBytes name_bytes{held_header + tape_name_offset, held_block};
     TapeName const name = read_tape_name(&name_bytes);
-    std::fprintf(stderr, "Program \"%s\" left out: no data block follows its header\n", name.data());
+    write_message({"Program \"", name_text(name), "\" left out: no data block follows its header\n"});
     search.program_left_out = true;
 }
 
@@ -118,8 +123,13 @@ StoredProgram held_program(TapeSearch const& search)
 
 bool starts_as_tzx(HeldBytes start)
 {
-    return start.end - start.next >= static_cast<long>(tzx_signature.size()) &&
-           std::equal(tzx_signature.begin(), tzx_signature.end(), start.next);
+    if (start.end - start.next < static_cast<long>(tzx_signature.size()))
+        return false;
+    for (std::size_t i = 0; i < tzx_signature.size(); ++i) {
+        if (start.next[i] != tzx_signature[i])
+            return false;
+    }
+    return true;
 }
 
 // A block that a program header may be: 19 bytes, all held, whose flag and
@@ -163,12 +173,48 @@ void tell_tap_from_disk(TapeSearch& search)
         search.disk = start_disk_search(search.in, start);
 }
 
+// The files that tapes are most often downloaded in, by the bytes they
+// start with, which start no tape image: a ZIP archive (an empty one starts
+// with its end record) and a gzip file (its ID, then deflate, the one
+// method the format has).
+struct PackedFile {
+    std::string_view start;
+    std::string_view message;
+};
+
+constexpr char zip_message[] =
+    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+// The most of them read to tell: no more of a packed file is read.
+constexpr long packed_start_size = 4;
+constexpr std::array<PackedFile, 3> packed_files = {{
+    {"PK\x03\x04", zip_message},
+    {"PK\x05\x06", zip_message},
+    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
+}};
+
+// Names a packed file for what it is, rather than listing its bytes as
+// blocks of a broken tape; returns whether the input is one.
+bool refuse_packed_file(TapeSearch& search)
+{
+    for (PackedFile const& packed : packed_files) {
+        if (starts_with(search.start, packed.start)) {
+            stream_puts(packed.message, stderr);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
-    search.start = read_first_bytes(in);
+    search.start = read_first_bytes(in, no_bytes_read(), packed_start_size);
+    search.packed = refuse_packed_file(search);
+    if (search.packed)
+        return search;
+    search.start = read_first_bytes(in, search.start, static_cast<long>(tzx_signature.size()));
     search.is_tzx = starts_as_tzx(search.start);
     if (!search.is_tzx)
         tell_tap_from_disk(search);
@@ -179,7 +225,7 @@ TapeSearch start_search(std::FILE* in)
 
 bool read_next_block(TapeSearch& search)
 {
-    if (search.cut)
+    if (search.cut || search.packed)
         return false;
     if (!(search.is_tzx ? read_tzx_block(search) : read_tap_block(search)))
         return false;
@@ -210,11 +256,13 @@ int end_search(TapeSearch& search)
     // A header at the end of the tape has no data block either.
     if (search.header_waiting)
         leave_out_held_program(search);
+    if (search.packed)
+        return exit_format_error; // named for what it is already
     if (search.programs_listed == 0) {
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.
         if (!stream_ferror(search.in))
-            std::fputs("No BASIC program on this tape\n", stderr);
+            stream_puts("No BASIC program on this tape\n", stderr);
         return exit_format_error;
     }
     if (search.cut)

@@ -14,6 +14,7 @@
 struct TapeSearch {
     std::FILE* in;
     bool is_tzx = false;
+    bool packed = false;          // a ZIP or gzip file, not a tape
     TzxBlocks tzx{};
     // The first bytes of a TAP image, read to tell it from a TZX or disk
     // image.
@@ -31,7 +32,8 @@ struct TapeSearch {
 // Starts the search of the tape that `in` holds: a TZX image if it starts
 // with the TZX signature, a TRD or SCL disk image where its content says so
 // (trdos/disk_image.hpp) and it holds no program as a TAP image, a TAP
-// image otherwise.
+// image otherwise. A ZIP archive or a gzip file is named for what it is,
+// and the search ends with exit_format_error.
 TapeSearch start_search(std::FILE* in);
 
 // Reads the tape's next TAP block, a TZX image's as tzx2tap writes it;

@@ -67,7 +67,7 @@ template <class Output>
 void write_whole_number(long value, Output* out)
 {
     NumberText text;
-    write_comment_text(format_whole_number(value, text), out);
+    write_comment_text(decimal_text(value, text), out);
 }
 
 // A string's text between quotes, as the line text shows it but with no

@@ -207,15 +207,8 @@ void write_zeros(int count, TextEnd& end)
 
 void write_whole_number(long value, TextEnd& end)
 {
-    if (value < 0)
-        write_char('-', end);
-    std::array<char, 20> reversed{};
-    std::size_t count = 0;
-    for (unsigned long magnitude = static_cast<unsigned long>(std::labs(value)); count == 0 || magnitude > 0;
-         magnitude /= 10)
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    while (count > 0)
-        write_char(reversed[--count], end);
+    NumberText digits;
+    write_chars(decimal_text(value, digits), end);
 }
 
 // The decimals written without a power of ten, 1e-6 <= |d| < 1e10.
@@ -277,13 +270,6 @@ long small_integer(unsigned char const* form)
 }
 
 } // namespace
-
-std::string_view format_whole_number(long value, NumberText& text)
-{
-    TextEnd end{text.data()};
-    write_whole_number(value, end);
-    return {text.data(), static_cast<std::size_t>(end.next - text.data())};
-}
 
 std::string_view format_spectrum_number(unsigned char const* form, NumberText& text)
 {

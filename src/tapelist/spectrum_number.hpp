@@ -1,15 +1,11 @@
 // The text of a number stored in the ZX Spectrum's five-byte form, as a
-// listing of a program's saved variables shows it, and of the other
-// numbers of tapelist's comment lines. (The C library's printf would do
-// for these, but each call of it that a program holds costs every run the
-// binding of its symbol at start-up.)
+// listing of a program's saved variables shows it.
 #pragma once
 
-#include <array>
 #include <string_view>
 
-// The longest text a number can take, with room to spare.
-using NumberText = std::array<char, 24>;
+#include "filter/message_text.hpp"
+
 
 // Writes the number of the five bytes at `form` into `text`; returns the
 // text written (not NUL-terminated).
@@ -22,6 +18,3 @@ using NumberText = std::array<char, 24>;
 // rest after a point, and the power of ten ("1E+10", "-2.5E-7"). The
 // arithmetic is exact, so every platform writes the same text.
 std::string_view format_spectrum_number(unsigned char const* form, NumberText& text);
-
-// Writes `value` in decimal into `text`; returns the text written.
-std::string_view format_whole_number(long value, NumberText& text);

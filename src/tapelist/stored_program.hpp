@@ -72,9 +72,14 @@ void write_comment_line(std::string_view text, Output* out)
     write_comment_end(out);
 }
 
+// Where a program's listing starts: the text listing carries nothing
+// from one program to the next.
+inline void start_program_listing(std::FILE*) {}
+
 template <class Output>
 void write_preamble(StoredProgram const& program, Output* out)
 {
+    start_program_listing(out);
     for (std::string_view const line : preamble_heading)
         write_comment_line(line, out);
     constexpr std::string_view from_tape = "; generated from a tape file named: \"";
@@ -189,11 +194,12 @@ void list_stored_program(StoredProgram const& program, Output* out)
     using namespace stored_walk;
     write_preamble(program, out);
     long const body_size = program.body_end - program.body;
-    unsigned char const* const program_end = program.body + std::clamp(program.program_length, 0L, body_size);
+    long const program_size = std::clamp(program.program_length, 0L, body_size);
+    unsigned char const* const program_end = program.body + program_size;
     unsigned char const* const lines_end = list_lines(program.body, program_end, out);
     if (lines_end != program_end)
         write_bytes_left(program_end - lines_end, lines_end != program.body, out);
     unsigned char const* const saved_end =
-        program.body + std::clamp(program.data_length, program_end - program.body, body_size);
+        program.body + std::clamp(program.data_length, program_size, body_size);
     list_saved_variables(program_end, saved_end, out);
 }

@@ -4,11 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "filter/message_text.hpp"
+
 namespace {
 
 constexpr std::string_view scl_signature = "SINCLAIR";
 // An input that starts with a TAP header block's length, 19, is a tape.
-constexpr std::array<unsigned char, 2> tap_header_length = {0x13, 0x00};
+constexpr std::string_view tap_header_length("\x13\x00", 2);
 
 constexpr long sector_size = 256;
 constexpr long sectors_per_track = 16;
@@ -39,7 +41,7 @@ constexpr int basic_type = 'B';
 
 // What follows a BASIC file's program and variables where it has a line
 // to run from.
-constexpr std::array<unsigned char, 2> autostart_mark = {0x80, 0xAA};
+constexpr std::string_view autostart_mark = "\x80\xAA";
 constexpr long autostart_field_size = 4; // the mark and the line
 
 // The image, or the first bytes of a tape: static, not on the stack, as
@@ -52,17 +54,6 @@ unsigned char* read_up_to(std::FILE* in, unsigned char* held, long size)
 {
     long const wanted = size - (held - image.data());
     return wanted > 0 ? held + read_bytes(in, held, wanted) : held;
-}
-
-bool starts_with(HeldBytes bytes, unsigned char const* expected, long size)
-{
-    return bytes.end - bytes.next >= size && std::equal(expected, expected + size, bytes.next);
-}
-
-bool starts_as_scl(HeldBytes first)
-{
-    return starts_with(first, reinterpret_cast<unsigned char const*>(scl_signature.data()),
-                       static_cast<long>(scl_signature.size()));
 }
 
 long field_at(unsigned char const* field)
@@ -83,7 +74,7 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
     long autostart = no_autostart;
     if (bytes_end - bytes >= data_length + autostart_field_size) {
         unsigned char const* const mark = bytes + data_length;
-        if (std::equal(autostart_mark.begin(), autostart_mark.end(), mark))
+        if (starts_with({mark, bytes_end}, autostart_mark))
             autostart = field_at(mark + autostart_mark.size());
     }
     return {read_tape_name(&name),          SavedOn::disk, data_length, autostart, field_at(entry + field_b_offset),
@@ -114,17 +105,22 @@ bool next_entry(DiskSearch& search, unsigned char const*& entry)
 
 } // namespace
 
-HeldBytes read_first_bytes(std::FILE* in)
+HeldBytes no_bytes_read()
 {
-    return {image.data(), read_up_to(in, image.data(), static_cast<long>(scl_signature.size()))};
+    return {image.data(), image.data()};
+}
+
+HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count)
+{
+    return {image.data(), read_up_to(in, image.data() + (read.end - read.next), count)};
 }
 
 InputStart tell_disk_image(std::FILE* in, HeldBytes first)
 {
     unsigned char* end = image.data() + (first.end - first.next);
-    if (starts_as_scl(first))
+    if (starts_with(first, scl_signature))
         return {DiskKind::scl, {image.data(), read_up_to(in, end, largest_disk_image)}};
-    if (starts_with(first, tap_header_length.data(), tap_header_length.size()))
+    if (starts_with(first, tap_header_length))
         return {DiskKind::none, first};
     end = read_up_to(in, end, trd_shortest_image);
     if (end - image.data() < trd_shortest_image || image[trd_id_offset] != trd_id)
@@ -143,7 +139,7 @@ DiskSearch start_disk_search(std::FILE* in, InputStart const& start)
     search.read_failed = stream_ferror(in);
     if (longer) {
         search.cut = true;
-        std::fputs("Disk image is longer than 1 MiB: only its first MiB is listed\n", stderr);
+        stream_puts("Disk image is longer than 1 MiB: only its first MiB is listed\n", stderr);
     }
     if (search.kind == DiskKind::trd) {
         search.entry = search.image;
@@ -155,7 +151,7 @@ DiskSearch start_disk_search(std::FILE* in, InputStart const& start)
     if (search.next_file_at > size) {
         search.cut = true;
         if (!search.read_failed)
-            std::fputs("Disk image ends inside its catalogue\n", stderr);
+            stream_puts("Disk image ends inside its catalogue\n", stderr);
         return search;
     }
     search.entry = search.image + scl_entries_offset;
@@ -186,7 +182,7 @@ bool next_basic_file(DiskSearch& search, StoredProgram& program)
 void end_basic_file(DiskSearch const& search, StoredProgram const& program)
 {
     if (search.file_cut && !search.read_failed)
-        std::fprintf(stderr, "Disk image ends inside program \"%s\"\n", program.name.data());
+        write_message({"Disk image ends inside program \"", name_text(program.name), "\"\n"});
 }
 
 int end_disk_search(DiskSearch const& search)
@@ -194,7 +190,7 @@ int end_disk_search(DiskSearch const& search)
     bool const catalogue_walked = search.entry != nullptr;
     if (catalogue_walked && search.programs_listed == 0) {
         if (!search.read_failed)
-            std::fputs("No BASIC program on this disk image\n", stderr);
+            stream_puts("No BASIC program on this disk image\n", stderr);
         return exit_format_error;
     }
     return search.cut ? exit_format_error : 0;

@@ -38,12 +38,17 @@ struct InputStart {
     HeldBytes bytes; // all that was read: the whole image of a disk
 };
 
-// Reads the input's first bytes, as many as the TZX and SCL signatures
-// have (8), into the image buffer; fewer where the input ends.
-HeldBytes read_first_bytes(std::FILE* in);
+// The input's first bytes, held in the image buffer, before any is read.
+HeldBytes no_bytes_read();
+
+// Reads more of the input's first bytes into the image buffer, after
+// those `read` holds, up to `count` in all (fewer where the input ends);
+// returns all that are read.
+HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count);
 
 // Tells a disk image from a tape by the first bytes `first` (as
-// read_first_bytes read them), reading on where it takes more to tell,
+// read_first_bytes read them, the 8 of a TZX or SCL signature or as many
+// as the input holds), reading on where it takes more to tell,
 // and reading the rest of a disk's image (up to largest_disk_image) into
 // the buffer after them. An input that starts with a TAP program header
 // block (13 00) is never a TRD.

@@ -1,8 +1,10 @@
 #include "tzx/tzx_to_tap.hpp"
 
 #include <array>
+#include <string_view>
 
 #include "filter/byte_input.hpp"
+#include "filter/message_text.hpp"
 
 namespace {
 
@@ -25,15 +27,15 @@ struct BlockShape {
     int fixed;
     int length_size;
     int unit;
-    char const* name; // for a block that is left out
+    std::string_view name; // for a block that is left out
 };
 
 constexpr BlockShape passed_over(int fixed, int length_size = 0, int unit = 1)
 {
-    return {Content::no_tape_data, fixed, length_size, unit, nullptr};
+    return {Content::no_tape_data, fixed, length_size, unit, {}};
 }
 
-constexpr BlockShape left_out(int fixed, int length_size, char const* name)
+constexpr BlockShape left_out(int fixed, int length_size, std::string_view name)
 {
     return {Content::no_tap_form, fixed, length_size, 1, name};
 }
@@ -71,7 +73,7 @@ constexpr BlockShape shape_of(int id)
     case 0x40: return left_out(1, 3, "a snapshot");
     case 0x5A: return passed_over(9);
     // The format's rule for the IDs it may add: a four-byte length first.
-    default: return left_out(0, 4, nullptr);
+    default: return left_out(0, 4, {});
     }
 }
 
@@ -113,13 +115,18 @@ bool copy_bytes(std::FILE* in, std::FILE* out, long long count)
 
 void report_left_out(long block, int id, BlockShape const& shape, long long length)
 {
-    if (!shape.name)
-        std::fprintf(stderr, "Block %ld left out: ID %02X is not a block of TZX 1.20\n", block, id);
+    NumberText block_text;
+    NumberText id_text;
+    NumberText length_text;
+    std::string_view const block_number = decimal_text(block, block_text);
+    std::string_view const id_number = hex_text(static_cast<unsigned>(id), id_text);
+    if (shape.name.empty())
+        write_message({"Block ", block_number, " left out: ID ", id_number, " is not a block of TZX 1.20\n"});
     else if (shape.content == Content::tape_data)
-        std::fprintf(stderr, "Block %ld left out: ID %02X, %s of %lld bytes, is longer than a TAP block can be\n",
-                     block, id, shape.name, length);
+        write_message({"Block ", block_number, " left out: ID ", id_number, ", ", shape.name, " of ",
+                       decimal_text(length, length_text), " bytes, is longer than a TAP block can be\n"});
     else
-        std::fprintf(stderr, "Block %ld left out: ID %02X, %s, has no TAP form\n", block, id, shape.name);
+        write_message({"Block ", block_number, " left out: ID ", id_number, ", ", shape.name, ", has no TAP form\n"});
 }
 
 // Writes the TAP block of a data block of `length` bytes: its two length
@@ -138,7 +145,7 @@ bool read_tzx_version(std::FILE* in, TzxBlocks& tzx)
     if (read_number(in, version_length) >= 0)
         return true;
     if (!stream_ferror(in))
-        std::fputs("Input ends inside the TZX header\n", stderr);
+        stream_puts("Input ends inside the TZX header\n", stderr);
     tzx.status = exit_format_error;
     return false;
 }
@@ -172,8 +179,11 @@ long long next_data_block(std::FILE* in, TzxBlocks& tzx)
 void end_inside_block(std::FILE* in, TzxBlocks& tzx)
 {
     // A failed read is no end of input: the end of the run reports it.
+    NumberText block_text;
+    NumberText id_text;
     if (!stream_ferror(in))
-        std::fprintf(stderr, "Input ends inside block %ld (ID %02X)\n", tzx.block, tzx.id);
+        write_message({"Input ends inside block ", decimal_text(tzx.block, block_text), " (ID ",
+                       hex_text(static_cast<unsigned>(tzx.id), id_text), ")\n"});
     tzx.status = exit_format_error;
 }
 

@@ -11,6 +11,9 @@ constexpr int black = 0;
 constexpr int white = 7;
 // Green, cyan, yellow and white: the colours that black shows best on.
 constexpr int first_light_colour = 4;
+// INK 8, PAPER 8, BRIGHT 8 and FLASH 8: as the screen is, in the
+// permanent attributes.
+constexpr int as_the_screen = 8;
 // INK 9 and PAPER 9: the colour that stands out from the other one.
 constexpr int contrast = 9;
 
@@ -35,19 +38,23 @@ constexpr std::array<std::string_view, 16> block_graphics = {
     " ",      "\u259D", "\u2598", "\u2580", "\u2597", "\u2590", "\u259A", "\u259C",
     "\u2596", "\u259E", "\u258C", "\u259B", "\u2584", "\u259F", "\u2599", "\u2588",
 };
+// The class names of the quarters, in reading order, with their bits.
+struct BlockQuarter {
+    int bit;
+    std::string_view name;
+};
+constexpr std::array<BlockQuarter, 4> block_quarters = {
+    {{1, " top-left"}, {0, " top-right"}, {3, " bottom-left"}, {2, " bottom-right"}}};
 
-// What the control codes that draw nothing and take no operand do, where
-// the Spectrum's character set gives them a use.
+// What the control codes that move the printing and take no operand do;
+// LIST prints every other one as a question mark.
 constexpr std::string_view control_name(int code)
 {
     switch (code) {
     case 0x06: return "comma";
-    case 0x07: return "EDIT";
     case 0x08: return "cursor left";
     case 0x09: return "cursor right";
-    case 0x0A: return "cursor down";
-    case 0x0B: return "cursor up";
-    case 0x0C: return "DELETE";
+    case 0x0D: return "ENTER";
     default: return "";
     }
 }
@@ -91,12 +98,32 @@ void close_run(SpectrumView* view)
     view->run_style = -1;
 }
 
+int contrasting(int colour)
+{
+    return colour >= first_light_colour ? black : white;
+}
+
+// PAPER 9 stands out from the ink, and INK 9 from the paper that gives;
+// with both, the ink they are worked out from is the screen's.
+int paper_drawn(Attributes const& attributes)
+{
+    if (attributes.paper != contrast)
+        return attributes.paper;
+    return contrasting(attributes.ink == contrast ? Attributes{}.ink : attributes.ink);
+}
+
+int ink_drawn(Attributes const& attributes)
+{
+    return attributes.ink == contrast ? contrasting(paper_drawn(attributes)) : attributes.ink;
+}
+
 // The attributes the next character is drawn with, as one number.
 int drawn_style(SpectrumView const* view)
 {
-    int const ink = view->inverse ? view->paper : view->ink;
-    int const paper = view->inverse ? view->ink : view->paper;
-    return ink | paper << 3 | view->bright << 6 | view->flash << 7;
+    Attributes const& now = view->attributes;
+    int const ink = now.inverse ? paper_drawn(now) : ink_drawn(now);
+    int const paper = now.inverse ? ink_drawn(now) : paper_drawn(now);
+    return ink | paper << 3 | now.bright << 6 | now.flash << 7;
 }
 
 void put_classes(int style, std::FILE* out)
@@ -158,36 +185,61 @@ void draw_position_mark(SpectrumView* view, int operands, int last_operand = 0)
     draw_mark(title, view);
 }
 
+// A character drawn as an item of its own: its class names start with
+// what the caller writes between this and end_character_classes.
+void start_character_item(SpectrumView* view)
+{
+    close_run(view);
+    put_item_start(view);
+    stream_putc('"', view->out);
+}
+
+void end_character_classes(SpectrumView* view)
+{
+    put_classes(drawn_style(view), view->out);
+    put_text("\",\"", view->out);
+}
+
 void draw_user_graphic(int code, SpectrumView* view)
 {
     char const letter = static_cast<char>('A' + code - first_user_graphic);
-    close_run(view);
-    put_item_start(view);
-    put_text("\"udg ", view->out);
-    put_classes(drawn_style(view), view->out);
-    std::fprintf(view->out, "\",\"%c\",\"user-defined graphic %c\"]", letter, letter);
+    start_character_item(view);
+    put_text("udg ", view->out);
+    end_character_classes(view);
+    std::fprintf(view->out, "%c\",\"user-defined graphic %c\"]", letter, letter);
 }
 
-void draw_control_mark(int code, SpectrumView* view)
+void draw_block_graphic(int code, SpectrumView* view)
 {
-    char title[16];
-    std::snprintf(title, sizeof title, "control %02X", static_cast<unsigned>(code));
-    draw_mark(control_name(code).empty() ? title : control_name(code), view);
+    int const quarters = code - first_block_graphic;
+    start_character_item(view);
+    put_text("block", view->out);
+    for (BlockQuarter const& quarter : block_quarters) {
+        if (quarters >> quarter.bit & 1)
+            put_text(quarter.name, view->out);
+    }
+    stream_putc(' ', view->out);
+    end_character_classes(view);
+    put_text(block_graphics[quarters], view->out);
+    put_text("\"]", view->out);
 }
 
-int contrasting(int colour)
+void draw_question_mark(int code, SpectrumView* view)
 {
-    return colour >= first_light_colour ? black : white;
+    start_character_item(view);
+    end_character_classes(view);
+    std::fprintf(view->out, "?\",\"control code %02X\"]", static_cast<unsigned>(code));
 }
 
-// Sets a colour from an INK or PAPER operand: 0 to 7, or 9 for the
-// contrast of `other`; any other value leaves it as it is.
-void set_colour(int& colour, int operand, int other)
+// Sets a colour from an INK or PAPER operand: 0 to 7, 8 for the permanent
+// colour, or 9 for the contrast worked out as each character is drawn; any
+// other value leaves it as it is.
+void set_colour(int& colour, int operand, int permanent)
 {
-    if (operand >= black && operand <= white)
+    if ((operand >= black && operand <= white) || operand == contrast)
         colour = operand;
-    else if (operand == contrast)
-        colour = contrasting(other);
+    else if (operand == as_the_screen)
+        colour = permanent;
 }
 
 void set_switch(bool& on, int operand)
@@ -196,15 +248,25 @@ void set_switch(bool& on, int operand)
         on = operand == 1;
 }
 
+// BRIGHT and FLASH also take 8, for the permanent off.
+void set_switch_or_permanent(bool& on, int operand)
+{
+    if (operand == as_the_screen)
+        on = false;
+    else
+        set_switch(on, operand);
+}
+
 // The control's last operand has come: it takes effect.
 void apply_control(SpectrumView* view, int operand)
 {
+    Attributes& now = view->attributes;
     switch (view->control) {
-    case ink_control: set_colour(view->ink, operand, view->paper); break;
-    case paper_control: set_colour(view->paper, operand, view->ink); break;
-    case flash_control: set_switch(view->flash, operand); break;
-    case bright_control: set_switch(view->bright, operand); break;
-    case inverse_control: set_switch(view->inverse, operand); break;
+    case ink_control: set_colour(now.ink, operand, Attributes{}.ink); break;
+    case paper_control: set_colour(now.paper, operand, Attributes{}.paper); break;
+    case flash_control: set_switch_or_permanent(now.flash, operand); break;
+    case bright_control: set_switch_or_permanent(now.bright, operand); break;
+    case inverse_control: set_switch(now.inverse, operand); break;
     case at_control:
     case tab_control: draw_position_mark(view, 2, operand); break;
     default: break; // OVER draws nothing different
@@ -230,9 +292,11 @@ void start_control(int code, SpectrumView* view)
     view->operands_wanted = code == at_control || code == tab_control ? 2 : 1;
 }
 
+// A line starts with nothing pending, in the attributes the line before
+// left.
 void reset_line(SpectrumView* view)
 {
-    *view = SpectrumView{view->out};
+    *view = SpectrumView{view->out, view->attributes};
 }
 
 void open_line(SpectrumView* view)
@@ -253,6 +317,11 @@ void open_comment(SpectrumView* view)
 }
 
 } // namespace
+
+void start_program_listing(SpectrumView* view)
+{
+    view->attributes = Attributes{};
+}
 
 // A comment line is one item of class comment, its text as the text
 // listing has it; a newline in it (a tape's name may hold one) ends a line
@@ -313,11 +382,13 @@ void write_escaped_byte(int byte, SpectrumView* view)
     else if (byte >= first_user_graphic)
         draw_user_graphic(byte, view);
     else if (byte >= first_block_graphic)
-        draw_text(block_graphics[byte - first_block_graphic], view);
+        draw_block_graphic(byte, view);
     else if (byte >= ink_control && byte <= tab_control)
         start_control(byte, view);
+    else if (control_name(byte).empty())
+        draw_question_mark(byte, view);
     else
-        draw_control_mark(byte, view);
+        draw_mark(control_name(byte), view);
 }
 
 void write_line_end(SpectrumView* view)

@@ -2,20 +2,29 @@
 // second view: the same lines, from the same walk, with what the text
 // writes as escapes drawn as the machine shows it (the pound and copyright
 // signs, block graphics, user-defined graphics) and the colour controls
-// in strings applied to the characters after them.
+// in strings applied to the characters after them, as LIST applies them:
+// from the control on, across the lines after it, until another control
+// changes them. Each program's listing starts in the permanent colours.
 //
 // Each line of the listing is one line of output: a JSON array of items,
 // each an array of its class names and its text, and for some a title:
 //
 //   [["ink-0 paper-7","   10"],["ink-0 paper-7"," PRINT \""],
 //    ["ink-2 paper-7 bright","\u00a3"],["mark","","AT 5,3"],
-//    ["udg ink-0 paper-7","A","user-defined graphic A"]]
+//    ["block top-left bottom-right ink-2 paper-7","\u259a"],
+//    ["ink-2 paper-7","?","control code 07"],
+//    ["udg ink-2 paper-7","A","user-defined graphic A"]]
 //
 // A run of text takes the class names of its attributes: ink-N and
-// paper-N (N from 0 to 7, INVERSE already applied), and bright, flash and
-// hidden (ink and paper of one colour) where they hold. A mark stands for
-// a control that draws nothing but moves the printing (AT, TAB, and every
-// other control code); it has no text of its own, and its title says what
+// paper-N (N from 0 to 7, INK 9 and PAPER 9 worked out and INVERSE
+// applied), and bright, flash and hidden (ink and paper of one colour)
+// where they hold. A block graphic is an item of its own, class block and
+// the quarters drawn in ink (top-left, top-right, bottom-left,
+// bottom-right), so that the page can fill its cell. A control code that
+// LIST prints as a question mark is a "?" of its own, its title naming the
+// code. A mark stands for a control that draws nothing but moves the
+// printing (AT, TAB, comma, cursor left and right, and ENTER where it does
+// not end the line); it has no text of its own, and its title says what
 // it is. The page makes an element of each item and sets its text, so
 // nothing of a tape is ever read as markup.
 #pragma once
@@ -26,14 +35,21 @@
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
 
-struct SpectrumView {
-    std::FILE* out;
-    // How the line's characters are drawn from here on.
+// How the characters are drawn from here on: ink and paper 0 to 7, or 9
+// for the colour that stands out from the other one, worked out for each
+// character drawn. These are the permanent attributes each program's
+// listing starts with.
+struct Attributes {
     int ink = 0;
     int paper = 7;
     bool bright = false;
     bool flash = false;
     bool inverse = false;
+};
+
+struct SpectrumView {
+    std::FILE* out;
+    Attributes attributes{}; // carried from line to line, as LIST leaves them
     // A control whose operands are still to come (0x10 to 0x17), or 0.
     int control = 0;
     int operands_wanted = 0;
@@ -43,7 +59,9 @@ struct SpectrumView {
     int run_style = -1; // the attributes of the open run of text, or -1
 };
 
-// The walk's writes, drawn.
+// The walk's writes, drawn. A program's listing starts in the permanent
+// attributes.
+void start_program_listing(SpectrumView* view);
 void write_comment_text(std::string_view text, SpectrumView* view);
 void write_comment_end(SpectrumView* view);
 void write_line_number(int number, SpectrumView* view);

@@ -105,6 +105,12 @@ function baseName(tape) {
   return path.basename(tape).replace(/\.(tap|tzx|trd|scl)$/i, '');
 }
 
+// The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
+// tape's own (a TZX named .tap gets a second .tap).
+function tapName(tape) {
+  return `${path.basename(tape).replace(/\.tzx$/i, '')}.tap`;
+}
+
 function ascii(text) {
   return Array.from(text, (c) => c.charCodeAt(0));
 }
@@ -188,6 +194,8 @@ const tzxTapes = [
   ['cut.tzx', tzx(text('cut'), standardSpeed(savedHeader), standardSpeed(savedData)).slice(0, -5)],
   ['cut-header.tzx', [...ascii('ZXTape!'), 0x1A, 1]],
   ['no-data.tzx', tzx(text('nothing to load'), pureTone)],
+  ['all-left-out.tzx', tzx(directRecording([0xAA, 0x55, 0x00]), cswRecording(40))],
+  ['wiz.tap', tzx(text('a TZX named as a TAP'), standardSpeed(savedHeader), standardSpeed(savedData))],
   ['code-first.tzx', tzx(standardSpeed(codeHeader), standardSpeed(block(0xFF, [1, 2, 3])))],
   // Longer than the part of a TAP file the page reads.
   ['long.tzx', tzx(cswRecording(3 << 20), standardSpeed(savedHeader), standardSpeed(savedData))],
@@ -579,7 +587,7 @@ async function checkConversion(article, tape, want, full, what) {
     check(await tapButton.count() === 0 && (await conversion.locator('.tap-summary').textContent()).includes('empty'),
           `${what}: the empty TAP is said so, not offered`);
   } else if (full) {
-    await checkDownload(tapButton, want.tzx.tap, `${baseName(tape)}.tap`, what);
+    await checkDownload(tapButton, want.tzx.tap, tapName(tape), what);
   } else {
     check(await tapButton.count() === 1, `${what}: the TAP is offered`);
   }
@@ -595,9 +603,11 @@ const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code genera
 
 // Checks the article shown for `tape` (a file holding the tape's bytes),
 // under `heading`; `full` adds the downloads and the copy. A tape on which
-// tapelist lists no program shows lystrel's message, status and the
-// README's explanation; any other shows tapelist's listings, each program
-// under its own heading, and what tapelist said.
+// tapelist lists no program shows what tapelist said and its status, then
+// lystrel's message, status and the README's explanation, unless it is a
+// TZX whose TAP is empty, which gives lystrel nothing to read; any other
+// shows tapelist's listings, each program under its own heading, and what
+// tapelist said.
 async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
   // A disk image's lines are tapelist's: lystrel is not asked.
@@ -610,8 +620,22 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
   await checkConversion(article, tape, want, full, what);
 
+  const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
+  const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
+  const lines = await article.locator('.tape-message').allTextContents();
+  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
   if (!listed) {
     check(await article.locator('.listing, .summary, button.download').count() === 0, `${what}: no listing shown`);
+    const tapelistStatus = await article.locator('.failure .tapelist-status').textContent();
+    check(tapelistStatus === `tapelist listed no program of this tape, and stopped with exit status ${want.tapelist.status}.`,
+          `${what}: tapelist's status is shown: ${tapelistStatus}`);
+    if (want.tzx && want.tzx.tap.length === 0) {
+      check(await article.locator('.message, .explanation, .status, .lystrel-run').count() === 0,
+            `${what}: lystrel is not run on the empty TAP, nor explained`);
+      return;
+    }
+    check((await article.locator('.lystrel-run').textContent()).startsWith('lystrel, which lists only a program'),
+          `${what}: lystrel's message is said to be lystrel's`);
     const message = await article.locator('.message').textContent();
     check(`${message}\n` === latin1(want.message), `${what}: the message is the tool's: ${message}`);
     check(await article.locator('.status').textContent() === `lystrel stopped with exit status ${want.status}.`,
@@ -632,15 +656,17 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   const texts = await article.locator('pre.listing:not(.spectrum)').allTextContents();
   const shown = textBytes(texts.join(''));
   check(shown && shown.equals(want.tapelist.output), `${what}: the listings on the page are tapelist's, byte for byte`);
-  const programs = latin1(want.tapelist.output).split(preambleStart).length - 1;
+  const listings = latin1(want.tapelist.output).split(preambleStart).slice(1);
+  const programs = listings.length;
+  // A program's autostart line is a line of its preamble (no name of ten
+  // characters holds one), and its heading ends with it.
+  const autostarts = listings.map((listing) => listing.match(/\n; autostart: line (\d+)\n/)?.[1]);
   const headings = await article.locator('.program-name').allTextContents();
   check(headings.length === programs &&
-        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`)),
-        `${what}: each of its ${programs} programs is under a heading that names it: ${headings.join(' / ')}`);
-  const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
-  const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
-  const lines = await article.locator('.tape-message').allTextContents();
-  check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
+        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`) &&
+                                            shownHeading.endsWith(autostarts[i] ? `", autostart line ${autostarts[i]}` : '"')),
+        `${what}: each of its ${programs} programs is under a heading that names it and its autostart line: ` +
+        headings.join(' / '));
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
   if (disk) {
     const status = await article.locator('.tapelist-status').textContent();
@@ -1665,7 +1691,8 @@ async function recordedReads() {
 // ---- the Spectrum's view -------------------------------------------------
 
 // What the view of a line shows, read from the page: each item's text, a
-// user-defined graphic as [udg:LETTER:TITLE], a mark as [mark:TITLE].
+// user-defined graphic as [udg:LETTER:TITLE], a mark as [mark:TITLE], any
+// other item with a title as [TEXT:TITLE].
 function viewTexts(pre) {
   return pre.evaluate((element) => {
     const lines = [[]];
@@ -1676,6 +1703,8 @@ function viewTexts(pre) {
         lines.at(-1).push(`[mark:${node.dataset.mark}]`);
       } else if (node.classList.contains('udg')) {
         lines.at(-1).push(`[udg:${node.textContent}:${node.title}]`);
+      } else if (node.title) {
+        lines.at(-1).push(`[${node.textContent}:${node.title}]`);
       } else {
         lines.at(-1).push(node.textContent);
       }
@@ -1684,12 +1713,41 @@ function viewTexts(pre) {
   });
 }
 
+// The colour of each pixel of a PNG image, such as a screenshot (8 bits a
+// channel, RGB or RGBA, not interlaced): pixel(x, y) is [red, green, blue].
+function pngPixels(png) {
+  const width = png.readUInt32BE(16);
+  const channels = { 2: 3, 6: 4 }[png[25]];
+  const data = [];
+  for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at)) {
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') data.push(png.subarray(at + 8, at + 8 + png.readUInt32BE(at)));
+  }
+  const filtered = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = [];
+  let above = new Uint8Array(stride);
+  for (let start = 0; start < filtered.length; start += stride + 1) {
+    const row = Uint8Array.from(filtered.subarray(start + 1, start + 1 + stride));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0;
+      const upLeft = i >= channels ? above[i - channels] : 0;
+      const guess = left + above[i] - upLeft;
+      const [toLeft, toUp, toUpLeft] = [left, above[i], upLeft].map((near) => Math.abs(guess - near));
+      const paeth = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? above[i] : upLeft;
+      row[i] += [0, left, above[i], (left + above[i]) >> 1, paeth][filtered[start]];
+    }
+    rows.push(row);
+    above = row;
+  }
+  return (x, y) => Array.from(rows[y].subarray(x * channels, x * channels + 3));
+}
+
 // The view each byte of line text should give, worked out here from the
 // Spectrum's character set: `after` is what follows the byte in the line,
 // and `keyword` the text listing's spelling of a keyword byte.
 const quadrants = ' \u259D\u2598\u2580\u2597\u2590\u259A\u259C\u2596\u259E\u258C\u259B\u2584\u259F\u2599\u2588';
-const controlNames = new Map([[0x06, 'comma'], [0x07, 'EDIT'], [0x08, 'cursor left'], [0x09, 'cursor right'],
-                              [0x0A, 'cursor down'], [0x0B, 'cursor up'], [0x0C, 'DELETE']]);
+// The controls that move the printing; LIST prints the others as a "?".
+const controlNames = new Map([[0x06, 'comma'], [0x08, 'cursor left'], [0x09, 'cursor right']]);
 function drawnByte(byte, after, keyword) {
   const [first, second] = [after.charCodeAt(0), after.charCodeAt(1)];
   if (byte >= 0xA5) return keyword + after;
@@ -1704,8 +1762,9 @@ function drawnByte(byte, after, keyword) {
   if (byte === 0x16) return `[mark:AT ${first},${second}]${after.slice(2)}`;
   if (byte === 0x17) return `[mark:TAB ${first + 256 * second}]${after.slice(2)}`;
   if (byte >= 0x10 && byte <= 0x15) return after.slice(1); // a colour control takes the byte after it
-  const name = controlNames.get(byte) ?? `control ${byte.toString(16).toUpperCase().padStart(2, '0')}`;
-  return `[mark:${name}]${after}`;
+  const name = controlNames.get(byte);
+  if (name) return `[mark:${name}]${after}`;
+  return `[?:control code ${byte.toString(16).toUpperCase().padStart(2, '0')}]${after}`;
 }
 
 const viewSwitch = page.locator('#spectrum-view');
@@ -1745,38 +1804,61 @@ const viewSwitch = page.locator('#spectrum-view');
 }
 {
   // Colours, by computed style: INK, PAPER, BRIGHT, INVERSE, hidden text,
-  // contrast, FLASH, and each line starting black on white.
+  // 8, 9 and FLASH, carried from line to line as LIST carries them, and
+  // each program starting black on white.
   const colourLines = [
-    line(10, [0xEA, 0x10, 0x02, 0x52]),                   // INK 2: R
-    line(20, [0xEA, 0x11, 0x01, 0x13, 0x01, 0x42]),       // PAPER 1, BRIGHT 1: B
-    line(30, [0xEA, 0x10, 0x02, 0x14, 0x01, 0x49]),       // INK 2, INVERSE 1: I
-    line(40, [0xEA, 0x10, 0x07, 0x48]),                   // INK 7 on paper 7: H, hidden
-    line(50, [0xEA, 0x11, 0x06, 0x10, 0x09, 0x43]),       // PAPER 6, INK 9: C
-    line(60, [0xEA, 0x10, 0x01, 0x11, 0x09, 0x44]),       // INK 1, PAPER 9: D
-    line(70, [0xEA, 0x4E]),                               // N, as every line starts
-    line(80, [0xEA, 0x12, 0x01, 0x46]),                   // FLASH 1: F
+    line(10, [0xEA, 0x10, 0x02, 0x52]),                               // INK 2: R
+    line(20, [0xEA, 0x53]),                                           // S, still red, its number too
+    line(30, [0xEA, 0x10, 0x00, 0x11, 0x01, 0x13, 0x01, 0x42]),       // INK 0 ends it; PAPER 1, BRIGHT 1: B
+    line(40, [0xEA, 0x11, 0x07, 0x13, 0x00, 0x10, 0x02, 0x14, 0x01, 0x49]), // INK 2, INVERSE 1: I
+    line(50, [0xEA, 0x14, 0x00, 0x10, 0x07, 0x48]),                   // INK 7 on paper 7: H, hidden
+    line(60, [0xEA, 0x47]),                                           // G, still hidden, its number too
+    line(70, [0xEA, 0x10, 0x02, 0x11, 0x01, 0x13, 0x01, 0x12, 0x01,   // all set, then all 8: E
+              0x10, 0x08, 0x11, 0x08, 0x13, 0x08, 0x12, 0x08, 0x45]),
+    line(80, [0xEA, 0x10, 0x09, 0x11, 0x01, 0x57]),                   // INK 9, then PAPER 1: W
+    line(90, [0xEA, 0x11, 0x09, 0x10, 0x06, 0x59]),                   // PAPER 9, then INK 6: Y
+    line(100, [0xEA, 0x11, 0x06, 0x10, 0x09, 0x43]),                  // PAPER 6, then INK 9: C
+    line(110, [0xEA, 0x10, 0x01, 0x11, 0x09, 0x44]),                  // INK 1, then PAPER 9: D
+    line(120, [0xEA, 0x10, 0x02, 0x11, 0x07, 0x07]),                  // INK 2: a control code's ?
+    line(130, [0xEA, 0x10, 0x00, 0x12, 0x01, 0x46]),                  // FLASH 1: F
   ];
-  const tape = writeTape(madeFolder, 'colours.tap', program(nameOf('colours'), colourLines.flat()));
+  const tape = writeTape(madeFolder, 'colours.tap', [...program(nameOf('colours'), colourLines.flat()),
+                                                     ...program(nameOf('next'), line(10, [0xEA, 0x4E]))]); // N
   await page.setInputFiles('#tape-input', tape);
   await viewSwitch.check();
   const view = page.locator('#results pre.spectrum');
   await view.locator('span').first().waitFor();
-  const styleOf = (letter) => view.locator('span', { hasText: new RegExp(`${letter}$`) }).last().evaluate((span) => {
-    const style = getComputedStyle(span);
-    return { color: style.color, background: style.backgroundColor, animation: style.animationName,
-             hidden: span.classList.contains('hidden') };
-  });
+  const styleOf = (letter) => view.locator('span', { hasText: new RegExp(`${letter.replace('?', '\\?')}$`) }).last()
+    .evaluate((span) => {
+      const style = getComputedStyle(span);
+      return { color: style.color, background: style.backgroundColor, animation: style.animationName,
+               hidden: span.classList.contains('hidden'), text: span.textContent, title: span.title };
+    });
   const [black, white, red, blue, yellow, brightBlue] =
     ['rgb(0, 0, 0)', 'rgb(215, 215, 215)', 'rgb(215, 0, 0)', 'rgb(0, 0, 215)', 'rgb(215, 215, 0)', 'rgb(0, 0, 255)'];
   for (const [letter, color, background, what] of [
-    ['R', red, white, 'INK 2 is red ink'], ['B', black, brightBlue, 'PAPER 1 with BRIGHT 1 is bright blue paper'],
-    ['I', white, red, 'INVERSE swaps ink and paper'], ['C', black, yellow, 'INK 9 is black on yellow paper'],
-    ['D', blue, white, 'PAPER 9 is white under blue ink'], ['N', black, white, 'a line starts black on white'],
+    ['R', red, white, 'INK 2 is red ink'], ['S', red, white, 'INK 2 carries into the next line'],
+    ['B', black, brightBlue, 'INK 0 ends it, and PAPER 1 with BRIGHT 1 is bright blue paper'],
+    ['I', white, red, 'INVERSE swaps ink and paper'],
+    ['E', black, white, 'INK 8, PAPER 8, BRIGHT 8 and FLASH 8 are the permanent black on white'],
+    ['W', white, blue, 'INK 9 is worked out against a PAPER set after it: white on blue'],
+    ['Y', yellow, black, 'PAPER 9 is worked out against an INK set after it: yellow on black'],
+    ['C', black, yellow, 'INK 9 after PAPER 6 is black on yellow paper'],
+    ['D', blue, white, 'PAPER 9 after INK 1 is white under blue ink'],
+    ['?', red, white, 'a control code that LIST prints as ? is drawn in the colours'],
+    ['N', black, white, 'the next program starts black on white'],
   ]) {
     const style = await styleOf(letter);
     check(style.color === color && style.background === background,
           `${what}: ${letter} is drawn ${style.color} on ${style.background}`);
   }
+  const carried = await styleOf('S');
+  check(carried.text === '   20 REM S', `a carried colour colours the line's number too: ${JSON.stringify(carried.text)}`);
+  check((await styleOf('?')).title === 'control code 07', 'the ? of a control code names it in its title');
+  check((await styleOf('E')).animation === 'none', 'FLASH 8 is the permanent steady');
+  const stillHidden = await styleOf('G');
+  check(stillHidden.hidden && stillHidden.text === '   60 REM G',
+        `a line after the one that hides stays hidden, its number too: ${JSON.stringify(stillHidden.text)}`);
   const hidden = await styleOf('H');
   check(hidden.hidden && hidden.color === black && hidden.background === white,
         `ink and paper of one colour: marked as hidden and still readable (${hidden.color} on ${hidden.background})`);
@@ -1789,7 +1871,7 @@ const viewSwitch = page.locator('#spectrum-view');
   await page.locator('#results button.copy').first().click();
   await page.locator('#results .copy-state', { hasText: 'Copied' }).first().waitFor();
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  check(copied.includes('   10 REM R\n   20 REM B'), `the view copies as its text: ${JSON.stringify(copied.slice(-120))}`);
+  check(copied.includes('   10 REM R\n   20 REM S'), `the view copies as its text: ${JSON.stringify(copied.slice(-120))}`);
 
   // The switch acts on every listing on the page, and is kept for the
   // next visit.
@@ -1809,6 +1891,61 @@ const viewSwitch = page.locator('#spectrum-view');
   await page.waitForFunction(() => document.getElementById('program-state').textContent.startsWith('Ready'));
   check(!(await viewSwitch.isChecked()), 'the text listing is kept across visits too');
   requests.splice(requestsBeforeVisits);
+}
+
+{
+  // Block graphics fill their square cells, and rows of them touch, as on
+  // the machine: measured on the page, and on its pixels.
+  const blockLines = [
+    line(10, [0xEA, 0x10, 0x02, 0x11, 0x06, 0x8F, 0x8F, 0x8B]), // INK 2, PAPER 6: two full blocks, then all but the bottom right
+    line(20, [0xEA, 0x8F, 0x8F, 0x8F]),                         // three more, under them
+  ];
+  const tape = writeTape(madeFolder, 'blocks.tap', program(nameOf('blocks'), blockLines.flat()));
+  await page.setInputFiles('#tape-input', tape);
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum');
+  await view.locator('.block').first().waitFor();
+  const shot = pngPixels(await view.screenshot({ scale: 'css', animations: 'disabled' }));
+  const { boxes, text } = await view.evaluate((pre) => {
+    const origin = pre.getBoundingClientRect();
+    const box = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left - origin.left, top: r.top - origin.top, right: r.right - origin.left,
+               bottom: r.bottom - origin.top, width: r.width, height: r.height };
+    };
+    const number = [...pre.querySelectorAll('span')].find((span) => span.textContent.startsWith('   10'));
+    return { boxes: [...pre.querySelectorAll('.block')].map(box),
+             text: { ...box(number), characters: number.textContent.length } };
+  });
+  const near = (a, b) => Math.abs(a - b) < 0.05;
+  check(boxes.length === 6, `each block graphic is an item of its own: ${boxes.length}`);
+  const [first, second, corner, below] = boxes;
+  const cell = first.width;
+  check(boxes.every((b) => near(b.width, cell) && near(b.height, cell)),
+        `each block graphic takes a square cell: ${JSON.stringify(boxes.map((b) => [b.width, b.height]))}`);
+  check(near(text.width, text.characters * cell) && near(text.height, cell),
+        `a character of text takes a cell as wide and as tall as a block graphic's: ${text.width / text.characters} by ${text.height}, not ${cell}`);
+  check(near(second.left, first.right) && near(corner.left, second.right), 'the cells of a row touch');
+  check(near(below.top, first.bottom) && near(below.left, first.left),
+        `two rows' cells touch, with no gap between them: ${first.bottom} and ${below.top}`);
+  const [red, yellow] = [[215, 0, 0], [215, 215, 0]];
+  const sameColour = (got, want) => got.every((channel, i) => Math.abs(channel - want[i]) <= 8);
+  let notRed = 0;
+  for (let y = Math.ceil(first.top) + 1; y < Math.floor(below.bottom) - 1; ++y) {
+    for (let x = Math.ceil(first.left) + 1; x < Math.floor(second.right) - 1; ++x) {
+      if (!sameColour(shot(x, y), red)) ++notRed;
+    }
+  }
+  check(notRed === 0, `four full blocks in two rows are one red square, with no line between them (${notRed} pixels not red)`);
+  const quarter = (right, bottom) => shot(Math.round(corner.left + cell * (right ? 0.75 : 0.25)),
+                                          Math.round(corner.top + cell * (bottom ? 0.75 : 0.25)));
+  check(sameColour(quarter(false, false), red) && sameColour(quarter(true, false), red) &&
+          sameColour(quarter(false, true), red) && sameColour(quarter(true, true), yellow),
+        `a block graphic's quarters are ink or paper: ${JSON.stringify([quarter(false, false), quarter(true, false), quarter(false, true), quarter(true, true)])}`);
+  const copied = await view.evaluate((pre) => pre.textContent);
+  check(copied.endsWith('   10 REM \u2588\u2588\u259B\n   20 REM \u2588\u2588\u2588'),
+        `the view of block graphics copies as their characters: ${JSON.stringify(copied.slice(-30))}`);
+  await viewSwitch.uncheck();
 }
 
 // ---- the TAP of a TZX, from the keyboard --------------------------------------
