@@ -13,3 +13,8 @@ void exit_with_format_error(int expected, int actual)
                    ", actual: ", hex_text(static_cast<unsigned>(actual), actual_text), "\n"});
     std::exit(exit_format_error);
 }
+
+[[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
+{
+    return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
+}

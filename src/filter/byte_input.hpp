@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "filter/stream_calls.hpp"
 
@@ -20,6 +21,13 @@ inline int read_byte(std::FILE* in)
     return stream_ferror(in) ? EOF : stream_getc(in);
 }
 
+// Reads up to `count` bytes into `to`; returns how many the input held.
+// Out of line: where the build checks buffer sizes (_FORTIFY_SOURCE), a
+// call that sees the size of a caller's buffer goes through a checking
+// fread of its own, a second symbol that every run would have to bind at
+// start-up.
+long long read_bytes(std::FILE* in, unsigned char* to, long long count);
+
 // Bytes held in memory, read front to back as a stream is; `end` is the
 // end of input.
 struct HeldBytes {
@@ -30,6 +38,20 @@ struct HeldBytes {
 inline int read_byte(HeldBytes* in)
 {
     return in->next == in->end ? EOF : *in->next++;
+}
+
+// Whether the held bytes begin with `bytes`. (Compared one by one: a
+// comparison of the whole would call memcmp, one more symbol for every run
+// to bind at start-up.)
+inline bool starts_with(HeldBytes held, std::string_view bytes)
+{
+    if (held.end - held.next < static_cast<long>(bytes.size()))
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (held.next[i] != static_cast<unsigned char>(bytes[i]))
+            return false;
+    }
+    return true;
 }
 
 // Whether a read of the input failed: then its EOF is no end of input, and
