@@ -14,7 +14,10 @@ void exit_with_format_error(int expected, int actual)
     std::exit(exit_format_error);
 }
 
-[[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
+long long read_bytes(std::FILE* in, unsigned char* to, long long count)
 {
-    return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
+    long long got = 0;
+    for (int byte; got < count && (byte = stream_getc(in)) != EOF; ++got)
+        to[got] = static_cast<unsigned char>(byte);
+    return got;
 }

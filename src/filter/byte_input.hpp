@@ -22,10 +22,11 @@ inline int read_byte(std::FILE* in)
 }
 
 // Reads up to `count` bytes into `to`; returns how many the input held.
-// Out of line: where the build checks buffer sizes (_FORTIFY_SOURCE), a
-// call that sees the size of a caller's buffer goes through a checking
-// fread of its own, a second symbol that every run would have to bind at
-// start-up.
+// No read follows a failed one. Byte by byte through the stream's buffer,
+// not with fread: where the build checks buffer sizes (_FORTIFY_SOURCE),
+// fread would be either its checking twin, a symbol and a version of the C
+// library more for every run to bind at start-up, or the one unchecked
+// call of a program that the package's hardening check finds.
 long long read_bytes(std::FILE* in, unsigned char* to, long long count);
 
 // Bytes held in memory, read front to back as a stream is; `end` is the
