@@ -78,7 +78,7 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
             autostart = field_at(mark + autostart_mark.size());
     }
     return {read_tape_name(&name),          SavedOn::disk, data_length, autostart, field_at(entry + field_b_offset),
-            bytes, bytes + std::min(data_length, bytes_end - bytes)};
+            bytes, bytes + std::min<long>(data_length, bytes_end - bytes)};
 }
 
 // Where the file of `entry` starts in the image, and moves an SCL's next
