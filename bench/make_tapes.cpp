@@ -5,14 +5,20 @@
 // for tapelist two TAP images of many programs: the one-line program 20
 // times, and a compilation of about 1 MB (see compilation_tap); and for
 // tzx2tap two TZX images: the one-line program, and a compilation of some
-// megabytes laid out as archived tapes are (see compilation_tzx).
+// megabytes laid out as archived tapes are (see compilation_tzx). When
+// five more follow, two ending in .trd, two in .scl and one in .tap, for
+// tapelist two TR-DOS disk images of each kind, the one-line program alone
+// and a full disk of the compilation's files (see disk_files), and the TAP
+// image of the blocks those files were made from.
 //
-//   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>]
+//   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>
+//              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>]]
 //
 // The programs given first supply the lines (keywords, numbers with their
 // hidden forms, strings, REM text), and their tapes the BASIC loaders of
 // the compilations.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -253,21 +259,149 @@ std::string compilation_tap(std::vector<std::string> const& loaders)
     return tap;
 }
 
-bool names_tzx(std::string const& path)
+// A file on a TR-DOS disk: the first 14 bytes of its catalogue entry
+// (name, type, A, B, sector count) and its sectors, and the TAP blocks it
+// was made from, their lengths first.
+struct DiskFile {
+    std::string entry;
+    std::string sectors;
+    std::string tape;
+};
+
+std::string tap_of(std::vector<std::string> const& blocks)
 {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".tzx") == 0;
+    std::string tap;
+    for (std::string const& block : blocks)
+        tap += little_endian(block.size(), 2) + block;
+    return tap;
+}
+
+constexpr std::size_t sector_size = 256;
+// A file has at most 255 sectors; a TRD disk of 80 tracks on two sides
+// holds 2544 after its first track.
+constexpr std::size_t most_file_sectors = 255;
+constexpr std::size_t disk_sectors = 2544;
+
+DiskFile disk_file(std::string const& name, char type, std::size_t a, std::size_t b, std::string bytes)
+{
+    bytes.resize(std::min(bytes.size(), most_file_sectors * sector_size));
+    std::size_t const sectors = (bytes.size() + sector_size - 1) / sector_size;
+    bytes.resize(sectors * sector_size, '\0');
+    return {name.substr(0, 8) + type + little_endian(a, 2) + little_endian(b, 2) + static_cast<char>(sectors), bytes,
+            {}};
+}
+
+// A program's header and data blocks as TR-DOS saves the program: its
+// bytes, then 80 AA and the line it runs from where it has one.
+DiskFile basic_file(std::string const& header, std::string const& data)
+{
+    std::size_t const autostart = byte_at(header, 14) + 256 * byte_at(header, 15);
+    std::string bytes = data.substr(1, data.size() - 2);
+    if (autostart < 0x8000)
+        bytes += "\x80\xAA" + little_endian(autostart, 2);
+    DiskFile file = disk_file(header.substr(2, 8), 'B', byte_at(header, 12) + 256 * byte_at(header, 13),
+                              byte_at(header, 16) + 256 * byte_at(header, 17), bytes);
+    file.tape = tap_of({header, data});
+    return file;
+}
+
+// The files of tape `tap`: each program a BASIC file.
+std::vector<DiskFile> basic_files(std::string const& tap)
+{
+    std::vector<DiskFile> files;
+    std::vector<std::string> const blocks = tap_blocks(tap);
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        if (blocks[i].size() == 19 && blocks[i][0] == '\x00' && blocks[i][1] == '\x00')
+            files.push_back(basic_file(blocks[i], blocks[i + 1]));
+    }
+    return files;
+}
+
+// A headerless block as a code file, loaded at `address`.
+DiskFile code_file(std::string const& name, std::size_t address, std::string const& block)
+{
+    DiskFile file = disk_file(name, 'C', address, block.size() - 2, block.substr(1, block.size() - 2));
+    file.tape = tap_of({block});
+    return file;
+}
+
+// The compilation's games as a full disk keeps them, while they fit: each
+// game's loader a BASIC file, its screen and its code code files.
+std::vector<DiskFile> disk_files(std::vector<std::string> const& loaders)
+{
+    std::vector<DiskFile> files;
+    std::size_t sectors = 0;
+    for (Game const& game : compilation_games(loaders, 16)) {
+        std::vector<DiskFile> game_files = basic_files(tap_of(game.loader));
+        game_files.push_back(code_file("screen  ", 16384, game.screen));
+        game_files.push_back(code_file("game    ", 24576, game.code));
+        for (DiskFile const& file : game_files) {
+            sectors += file.sectors.size() / sector_size;
+            if (sectors > disk_sectors)
+                return files;
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+// A TRD image of `files`, the disk whole (640 KiB) or up to its last file's
+// end: the catalogue, the disk's sector 8 with its TR-DOS id, and the
+// files from track 1 on.
+std::string trd_image(std::vector<DiskFile> const& files, bool whole_disk)
+{
+    std::string image(16 * sector_size, '\0');
+    std::size_t entry = 0;
+    for (DiskFile const& file : files) {
+        std::size_t const first = image.size() / sector_size;
+        image.replace(entry, 16, file.entry + static_cast<char>(first % 16) + static_cast<char>(first / 16));
+        entry += 16;
+        image += file.sectors;
+    }
+    std::size_t const used = image.size() / sector_size;
+    std::string const info = little_endian(used % 16, 1) + little_endian(used / 16, 1) + '\x16' +
+                             little_endian(files.size(), 1) + little_endian(16 + disk_sectors - used, 2) + '\x10';
+    image.replace(0x8E1, info.size(), info);
+    if (whole_disk)
+        image.resize((16 + disk_sectors) * sector_size, '\0');
+    return image;
+}
+
+std::string scl_image(std::vector<DiskFile> const& files)
+{
+    std::string image = "SINCLAIR" + little_endian(files.size(), 1);
+    for (DiskFile const& file : files)
+        image += file.entry;
+    for (DiskFile const& file : files)
+        image += file.sectors;
+    std::uint32_t sum = 0;
+    for (char const c : image)
+        sum += static_cast<unsigned char>(c);
+    return image + little_endian(sum, 4);
+}
+
+bool names(std::string const& path, char const* extension)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, extension) == 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    int const many_program_outputs = argc > 2 && names_tzx(argv[argc - 1]) && names_tzx(argv[argc - 2]) ? 4 : 0;
+    int const disk_outputs = argc > 5 && names(argv[argc - 1], ".tap") && names(argv[argc - 2], ".scl") &&
+                                     names(argv[argc - 3], ".scl") && names(argv[argc - 4], ".trd") &&
+                                     names(argv[argc - 5], ".trd")
+                                 ? 5
+                                 : 0;
+    int const last_tape = argc - 1 - disk_outputs;
+    int const many_program_outputs = last_tape > 2 && names(argv[last_tape], ".tzx") && names(argv[last_tape - 1], ".tzx") ? 4 : 0;
     int const tap_outputs = 2;
-    int const programs = argc - 1 - tap_outputs - many_program_outputs;
-    if (programs < 1) {
+    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs;
+    if (programs < 1 || (disk_outputs && !many_program_outputs)) {
         std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> "
-                   "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>]\n",
+                   "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx> "
+                   "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>]]\n",
                    stderr);
         return 1;
     }
@@ -295,6 +429,18 @@ int main(int argc, char* argv[])
             small_tzx += standard_speed(block, 1000);
         write_file(outputs[4], small_tzx);
         write_file(outputs[5], compilation_tzx(tapes));
+    }
+    if (disk_outputs) {
+        std::vector<DiskFile> const one_program = basic_files(program_tape(one_line));
+        std::vector<DiskFile> const full_disk = disk_files(tapes);
+        write_file(outputs[6], trd_image(one_program, false));
+        write_file(outputs[7], trd_image(full_disk, true));
+        write_file(outputs[8], scl_image(one_program));
+        write_file(outputs[9], scl_image(full_disk));
+        std::string disk_tap;
+        for (DiskFile const& file : full_disk)
+            disk_tap += file.tape;
+        write_file(outputs[10], disk_tap);
     }
     return 0;
 }

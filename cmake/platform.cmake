@@ -25,13 +25,22 @@ endif()
 
 # What the front end asks of the files behind its streams: whether one is a
 # terminal, and whether two names are one file (src/filter/stream_files.hpp,
-# whose calls the programs' own code makes).
+# whose calls the programs' own code makes). Where the Win32 calls are
+# there they answer, since that C library's isatty is true for any
+# character device and its stat gives no inode; elsewhere isatty and stat.
+check_cxx_symbol_exists(GetConsoleMode windows.h LYSTREL_HAVE_GET_CONSOLE_MODE)
+check_cxx_symbol_exists(_get_osfhandle io.h LYSTREL_HAVE_GET_OSFHANDLE)
+check_cxx_symbol_exists(GetFileInformationByHandle windows.h LYSTREL_HAVE_GET_FILE_INFORMATION_BY_HANDLE)
 check_cxx_symbol_exists(isatty unistd.h LYSTREL_HAVE_ISATTY)
 check_cxx_symbol_exists(stat sys/stat.h LYSTREL_HAVE_STAT)
-if(LYSTREL_HAVE_ISATTY)
+if(LYSTREL_HAVE_GET_CONSOLE_MODE AND LYSTREL_HAVE_GET_OSFHANDLE)
+  target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_CONSOLE_MODE=1)
+elseif(LYSTREL_HAVE_ISATTY)
   target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_ISATTY=1)
 endif()
-if(LYSTREL_HAVE_STAT)
+if(LYSTREL_HAVE_GET_FILE_INFORMATION_BY_HANDLE)
+  target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_FILE_INDEX=1)
+elseif(LYSTREL_HAVE_STAT)
   target_compile_definitions(filter_streams PUBLIC LYSTREL_HAVE_FILE_STATUS=1)
 endif()
 

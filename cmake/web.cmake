@@ -45,7 +45,7 @@ foreach(program IN LISTS web_programs)
   target_link_libraries(programs PRIVATE ${program}_entry)
 endforeach()
 target_link_libraries(programs PRIVATE spectrum_view)
-foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert tapelist_search spectrum_view)
+foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert trdos_disks tapelist_search spectrum_view)
   target_compile_options(${library} PRIVATE ${web_size_option})
 endforeach()
 foreach(target IN ITEMS programs ${web_programs})
@@ -65,7 +65,7 @@ endforeach()
 #   the standard streams, nothing else (so none of the other ways in are
 #   compiled in);
 # - one small memory: a program keeps no more than a FILE and its buffer,
-#   and tapelist one block of the tape.
+#   and tapelist one block of the tape and one disk image of up to 1 MiB.
 target_link_options(programs PRIVATE
   ${web_size_option}
   -sENVIRONMENT=web
@@ -81,7 +81,7 @@ target_link_options(programs PRIVATE
   -sDYNAMIC_EXECUTION=0
   -sTEXTDECODER=2
   -sTOTAL_STACK=65536
-  -sINITIAL_MEMORY=393216)
+  -sINITIAL_MEMORY=1441792)
 set_target_properties(programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_files})
 
 # The link runs Emscripten's JavaScript optimizer under Node.js, with the

@@ -104,3 +104,9 @@ data_length=$#
     # shellcheck disable=SC2086
     put_block 255 $program $variables
 } >vault.tap
+
+# programs.trd and programs.scl: the files of the game's tape and the
+# lessons on a TR-DOS disk, each program a BASIC file and the game's code a
+# code file, as a TRD image and as an SCL image (see make-disk.sh).
+./make-disk.sh trd programs.trd maze.tap lessons.tap
+./make-disk.sh scl programs.scl maze.tap lessons.tap

@@ -8,6 +8,9 @@
 # programs written byte by byte for the listing of each as it is stored:
 # saved variables and code saved after a program, machine code in a REM
 # line, lines numbered 16384 or more, and line lengths past the program.
+# The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
+# made by examples/make-disk.sh: a TRD image ends after its last file's
+# sectors.
 set -eu
 cd "$(dirname "$0")"
 blocks=$(mktemp -d)
@@ -136,3 +139,16 @@ stored rem-code 20 "$(line 10 "EA F3 3E 0D D3 FE 0E 01 02 FB C9 0D")
     stored past-0d 32768 "$print_a 00 14 FF 00 EC 31 0E 00 00 0D 00 00 0D 41 42" ""
     stored past-end 32768 "$print_a 00 14 FF FF F7 41 0E 01" ""
 } >line-past-end.tap
+
+# The disks: the programs of three tapes and a code file.
+../../examples/make-disk.sh scl programs.scl ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+../../examples/make-disk.sh scl cut.scl ../corpus/variables.tap ../corpus/pattern.tap
+head -c -300 cut.scl >cut.tmp && mv cut.tmp cut.scl
+disk=$blocks/disk.trd
+../../examples/make-disk.sh trd "$disk" ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+# The first free sector and track say where the files end.
+# shellcheck disable=SC2046
+set -- $(od -An -tu1 -j $((0x8E1)) -N 2 "$disk")
+head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
+# The second file deleted, and the image ending inside the last.
+{ head -c 16 programs.trd; printf '\001'; tail -c +18 programs.trd; } | head -c -200 >deleted-and-cut.trd

@@ -197,7 +197,7 @@ inline std::string string_text(std::string_view text)
 
 inline bool is_letter_or_digit(int c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // An array's length field, dimensions and elements of `element_size`

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "disk_bytes.hpp"
 #include "tape_bytes.hpp"
 #include "tapelist/every_program.hpp"
 #include "test_files.hpp"
@@ -746,5 +747,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.
                          [](testing::TestParamInfo<char const*> const& file) {
                              return std::string(file.param).substr(4);
                          });
+
+// tapelist reads a disk image from a pipe as it reads the file: a TRD
+// image, larger than what one read of a pipe gives, whose files lie far
+// apart on the disk; an SCL image; and a TAP whose first block is
+// headerless, whose bytes read to tell it from a TRD image are listed
+// with the rest of the tape.
+struct DiskPipeCase {
+    char const* what;
+    std::string input;
+};
+
+class TapelistDiskPipe : public ToolRun, public testing::WithParamInterface<DiskPipeCase> {};
+
+TEST_P(TapelistDiskPipe, ListsWhatTheFileLists)
+{
+    auto const& c = GetParam();
+    write_file(work + "/image", c.input);
+    auto const outcome = run(TAPELIST_BINARY, {"image"}, no_input, nullptr, {"sh", "-c", "cat \"$1\" | \"$0\""});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, tapelist.written(c.input));
+    EXPECT_NE(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+}
+
+DiskFile const pipe_program{"prog", 'B', static_cast<long>(big_tape.size() - 25), 20000,
+                            big_tape.substr(24, big_tape.size() - 25)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, TapelistDiskPipe,
+    testing::Values(
+        DiskPipeCase{"a TRD image", trd_image({pipe_program, {"gap", 'C', 0, 0, std::string(100000, 'x')}, pipe_program},
+                                              full_trd_size, {0, 1, 2})},
+        DiskPipeCase{"an SCL image", scl_image({pipe_program, pipe_program})},
+        DiskPipeCase{"a TAP whose first block is headerless",
+                     tap_block("\xFF" + std::string(3000, '\x10')) + big_tape}),
+    CaseName());
 
 } // namespace

@@ -2,9 +2,10 @@
 # Checks the Windows release archive: its name, the files it holds, the
 # documents' contents, that every link of its README leads to a file of the
 # archive or a heading of the README, and that the programs in it convert:
-# lystrel lists a tape, tzx2tap turns a TZX into that tape, and tapelist
-# lists both programs of a tape of two, TAP and TZX (each run by the
-# emulator words given, such as wine). Given a build folder, makes the
+# lystrel lists a tape, tzx2tap turns a TZX into that tape (and writes it
+# to NUL as well), each program refuses an output that is its input, and
+# tapelist lists both programs of a tape of two, TAP and TZX (each run by
+# the emulator words given, such as wine). Given a build folder, makes the
 # archive from it with cpack first, in a scratch folder.
 #
 #   release_archive_test.sh <build folder | archive.zip> <source folder> [<emulator>...]
@@ -105,6 +106,36 @@ tzx_of_tap() {
 tzx_of_tap guess.tap > guess.tzx
 "$@" ./tzx2tap.exe guess.tzx guess-again.tap
 cmp guess-again.tap guess.tap
+
+# An output that is the input, by its own name or by another path to it, is
+# refused with status 3 and its message, and the tape is kept byte for
+# byte: runs program $1 on the tape $2 with the output $3 (by the emulator
+# words that follow).
+refuses_the_input_as_output() {
+    program=$1 tape=$2 output=$3
+    shift 3
+    cp "$tape" kept
+    status=0
+    "$@" "./$program.exe" "$tape" "$output" 2> message || status=$?
+    if [ "$status" -ne 3 ] || [ "$(cat message)" != "Output file is the input file: $output" ]; then
+        echo "$program $tape $output: status $status, message:"
+        cat message
+        exit 1
+    fi
+    cmp "$tape" kept
+}
+for output in guess.tap ./guess.tap '.\guess.tap' GUESS.TAP; do
+    refuses_the_input_as_output lystrel guess.tap "$output" "$@"
+    refuses_the_input_as_output tapelist guess.tap "$output" "$@"
+done
+for output in guess.tzx ./guess.tzx '.\guess.tzx' GUESS.TZX; do
+    refuses_the_input_as_output tzx2tap guess.tzx "$output" "$@"
+    refuses_the_input_as_output tapelist guess.tzx "$output" "$@"
+done
+
+# NUL, Windows' null device, is no terminal: tzx2tap writes its TAP image
+# there as to any output.
+"$@" ./tzx2tap.exe guess.tzx NUL
 
 # A tape of two programs, as TAP and as TZX: tapelist lists both, one after
 # the other, as lystrel lists each.

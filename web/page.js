@@ -1,12 +1,13 @@
 // The page: each file chosen or dropped is listed by fresh runs of the
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
-// - a tape:        tapelist input output.bas (a TAP or a TZX)
+// - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
+//                  disk image too, which tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP or TZX tape in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -221,10 +222,10 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
-// A tape's name without its folders and without its .tap or .tzx, to
-// which the downloads add theirs.
+// A tape's or disk's name without its folders and without its .tap, .tzx,
+// .trd or .scl, to which the downloads add theirs.
 function baseName(tapeName) {
-  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx)$/i, '');
+  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
 }
 
 // The name of a TZX file's TAP: the file's without its folders, with .tap
@@ -274,12 +275,11 @@ async function copy(text, listingElement, state) {
 // where a line starts with it. (A listing's own lines start with a line
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
-const nameStart = '; generated from a tape file named: "';
+const nameStart = /; generated from a (tape|disk) file named: "/;
 const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
-// lines (the last one has no line end where its data block ends inside a
-// line, or where a newline comes between it and the next listing).
+// lines (every one of which ends in a line end).
 function programListings(text) {
   const starts = [];
   for (let at = text.indexOf(preambleStart); at >= 0; at = text.indexOf(`\n${preambleStart}`, at) + 1) {
@@ -292,7 +292,8 @@ function programListings(text) {
     // the fourth line, before the next comment line: a name may hold
     // quotes and line ends itself. The autostart line, where the program
     // has one, is the line after it.
-    const nameAt = listing.indexOf(nameStart) + nameStart.length;
+    const nameLine = nameStart.exec(listing);
+    const nameAt = nameLine.index + nameLine[0].length;
     const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
     const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
@@ -402,6 +403,10 @@ const listingOutcomes = new Map([
   [exitFormatError, 'the tape is cut short; every program before the cut is listed, and a program ' +
                     'cut inside its data as far as it goes'],
 ]);
+// The same of a disk image, which tapelist's lines name.
+const diskOutcome = 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
+                    'file it holds is listed, as far as it goes';
+const isDiskLine = (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image';
 
 // The lines a program wrote, without empty ones.
 function lines(bytes) {
@@ -424,9 +429,10 @@ function listingMessages(messageLines, status) {
   const part = element('div', 'tapelist-messages');
   messageList(part, messageLines, 'tape-messages', 'tape-message');
   if (status !== 0) {
-    const outcome = listingOutcomes.get(status);
+    const disk = status === exitFormatError && messageLines.some(isDiskLine);
+    const outcome = disk ? diskOutcome : listingOutcomes.get(status);
     part.append(element('p', 'tapelist-status', outcome
-      ? `tapelist listed this tape with exit status ${status}: ${outcome}.`
+      ? `tapelist listed this ${disk ? 'disk image' : 'tape'} with exit status ${status}: ${outcome}.`
       : `tapelist stopped with exit status ${status}.`));
   }
   return part;
@@ -513,7 +519,8 @@ function conversionPart(name, conversion) {
 // program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
 // on which tapelist finds no program shows what tapelist said, and
 // lystrel's message on what the tape (a TZX's TAP) starts with, unless
-// that TAP is empty.
+// that TAP is empty; a disk image with nothing to list, tapelist's own
+// lines alone.
 async function listTape(bytes, name, article, heading = name) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
@@ -528,7 +535,7 @@ async function listTape(bytes, name, article, heading = name) {
   const listed = await run('tapelist', bytes, inputName, 'output.bas');
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
-  if (listed.output.length === 0) {
+  if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
     const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
     if (!failed || failed.status !== 0) {
       article.append(failedTape(listed, ownLines, failed));
@@ -555,13 +562,13 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape in an archive, by its name (any case, in any folder),
-// other than the copies of macOS's file information that its archiver
-// adds (under __MACOSX/, or named ._NAME).
+// A TAP or TZX tape or a TRD or SCL disk image in an archive, by its name
+// (any case, in any folder), other than the copies of macOS's file
+// information that its archiver adds (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();
-  return /\.(tap|tzx)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+  return /\.(tap|tzx|trd|scl)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
 }
 
 function isFileEntry(name) {
@@ -573,10 +580,10 @@ const entriesNamed = 5;
 
 function noTapeMessage(entries) {
   const files = entries.map((entry) => entry.name).filter(isFileEntry);
-  if (files.length === 0) return 'This ZIP archive holds no tape, and no file at all.';
+  if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
-  return `This ZIP archive holds no TAP or TZX tape. It holds ${named}` +
+  return `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${named}` +
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 
@@ -607,7 +614,7 @@ async function showArchive(file, article) {
   // the damage is.
   article.before(...articles);
   if (damage) {
-    failedPart(article, `This ZIP archive is damaged: ${damage}. The tapes above are the ones it names ` +
+    failedPart(article, `This ZIP archive is damaged: ${damage}. The tapes and disks above are the ones it names ` +
                         'before the damage.');
   } else {
     article.remove();
@@ -617,7 +624,7 @@ async function showArchive(file, article) {
       await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i], `${file.name}: ${tapes[i].name}`);
     } catch (error) {
       failedPart(articles[i], error instanceof ZipError ? `Cannot open this entry: ${error.message}.`
-                                                        : `Could not list this tape: ${error.message}`);
+                                                        : `Could not list this file: ${error.message}`);
     }
   }
 }
@@ -629,7 +636,7 @@ async function showFile(file, article) {
     if (isZip(start)) {
       await showArchive(file, article);
     } else if (file.size > tapeReadLimit) {
-      failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape, ` +
+      failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape or disk, ` +
                           'so the page does not read it.');
     } else {
       await listTape(new Uint8Array(await file.arrayBuffer()), file.name, article);

@@ -13,3 +13,11 @@ void exit_with_format_error(int expected, int actual)
                    ", actual: ", hex_text(static_cast<unsigned>(actual), actual_text), "\n"});
     std::exit(exit_format_error);
 }
+
+long long read_bytes(std::FILE* in, unsigned char* to, long long count)
+{
+    long long got = 0;
+    for (int byte; got < count && (byte = stream_getc(in)) != EOF; ++got)
+        to[got] = static_cast<unsigned char>(byte);
+    return got;
+}

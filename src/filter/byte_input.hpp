@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "filter/stream_calls.hpp"
 
@@ -20,6 +21,14 @@ inline int read_byte(std::FILE* in)
     return stream_ferror(in) ? EOF : stream_getc(in);
 }
 
+// Reads up to `count` bytes into `to`; returns how many the input held.
+// No read follows a failed one. Byte by byte through the stream's buffer,
+// not with fread: where the build checks buffer sizes (_FORTIFY_SOURCE),
+// fread would be either its checking twin, a symbol and a version of the C
+// library more for every run to bind at start-up, or the one unchecked
+// call of a program that the package's hardening check finds.
+long long read_bytes(std::FILE* in, unsigned char* to, long long count);
+
 // Bytes held in memory, read front to back as a stream is; `end` is the
 // end of input.
 struct HeldBytes {
@@ -30,6 +39,20 @@ struct HeldBytes {
 inline int read_byte(HeldBytes* in)
 {
     return in->next == in->end ? EOF : *in->next++;
+}
+
+// Whether the held bytes begin with `bytes`. (Compared one by one: a
+// comparison of the whole would call memcmp, one more symbol for every run
+// to bind at start-up.)
+inline bool starts_with(HeldBytes held, std::string_view bytes)
+{
+    if (held.end - held.next < static_cast<long>(bytes.size()))
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (held.next[i] != static_cast<unsigned char>(bytes[i]))
+            return false;
+    }
+    return true;
 }
 
 // Whether a read of the input failed: then its EOF is no end of input, and

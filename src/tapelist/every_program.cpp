@@ -1,7 +1,6 @@
 #include "tapelist/every_program.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -32,27 +31,19 @@ unsigned char* const held_header = held.data();
 unsigned char* const held_block = held.data() + held_header_size;
 unsigned char* const held_data = held_block + length_size;
 
-// Reads up to `count` bytes into `to`; returns how many the input held.
-// (No read follows a failed one: the block it cuts ends the search.) Kept
-// out of line: where the build checks buffer sizes (_FORTIFY_SOURCE), a
-// call that sees the held buffer's size goes through a checking fread of
-// its own, a second symbol that every run would have to bind at start-up.
-[[gnu::noinline]] long long read_bytes(std::FILE* in, unsigned char* to, long long count)
-{
-    return static_cast<long long>(std::fread(to, 1, static_cast<std::size_t>(count), in));
-}
-
 // A TAP image's bytes: first those read to tell it from a TZX image.
 int read_tap_byte(TapeSearch& search)
 {
-    return search.start_next < search.start_end ? search.start[search.start_next++] : read_byte(search.in);
+    return search.start.next < search.start.end ? *search.start.next++ : read_byte(search.in);
 }
 
 long long read_tap_bytes(TapeSearch& search, unsigned char* to, long long count)
 {
+    // Copied one by one: where the build checks buffer sizes, a memcpy
+    // would be its checking twin, one more symbol to bind at start-up.
     long long got = 0;
-    for (; got < count && search.start_next < search.start_end; ++got)
-        to[got] = search.start[search.start_next++];
+    for (; got < count && search.start.next < search.start.end; ++got)
+        to[got] = *search.start.next++;
     return got + read_bytes(search.in, to + got, count - got);
 }
 
@@ -130,19 +121,56 @@ StoredProgram held_program(TapeSearch const& search)
             held_data + 1,                  held_data + body_end};
 }
 
-// Reads as much of the TZX signature as the input matches, keeping what it
-// read; true if it holds the whole signature.
-bool starts_as_tzx(TapeSearch& search)
+bool starts_as_tzx(HeldBytes start)
 {
-    for (int const expected : tzx_signature) {
-        int const byte = read_byte(search.in);
-        if (byte == EOF)
-            return false;
-        search.start[search.start_end++] = static_cast<unsigned char>(byte);
-        if (byte != expected)
+    if (start.end - start.next < static_cast<long>(tzx_signature.size()))
+        return false;
+    for (std::size_t i = 0; i < tzx_signature.size(); ++i) {
+        if (start.next[i] != tzx_signature[i])
             return false;
     }
     return true;
+}
+
+// A block that a program header may be: 19 bytes, all held, whose flag and
+// type are 0.
+bool is_program_header(long long length, long long got, unsigned char const* data)
+{
+    return length == header_block_length && got == length && data[0] == header_flag && data[1] == program_type;
+}
+
+// A data block, whose flag the input holds.
+bool is_data_block(long long got, unsigned char const* data)
+{
+    return got > 0 && data[0] == data_flag;
+}
+
+// Whether the bytes `tape` hold a program as a TAP image: a program header
+// block that a data block follows. Such an input lists as a tape, whatever
+// else it holds.
+bool holds_tap_program(HeldBytes tape)
+{
+    bool header_before = false;
+    for (unsigned char const* block = tape.next; tape.end - block >= length_size;) {
+        unsigned char const* const data = block + length_size;
+        long long const length = block[0] | block[1] << 8;
+        long long const got = std::min<long long>(length, tape.end - data);
+        if (header_before && is_data_block(got, data))
+            return true;
+        header_before = is_program_header(length, got, data);
+        block = data + got;
+    }
+    return false;
+}
+
+// Tells a disk image from a TAP image by what the input starts with, and
+// starts the walk of a disk's catalogue.
+void tell_tap_from_disk(TapeSearch& search)
+{
+    InputStart const start = tell_disk_image(search.in, search.start);
+    search.start = start.bytes;
+    if (start.kind != DiskKind::none && !holds_tap_program(start.bytes))
+        search.disk = start_disk_search(search.in, start);
 }
 
 // The files that tapes are most often downloaded in, by the bytes they
@@ -156,49 +184,25 @@ struct PackedFile {
 
 constexpr char zip_message[] =
     "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
+// The most of them read to tell: no more of a packed file is read.
+constexpr long packed_start_size = 4;
 constexpr std::array<PackedFile, 3> packed_files = {{
     {"PK\x03\x04", zip_message},
     {"PK\x05\x06", zip_message},
     {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
 }};
 
-// Reads more of the tape's start, up to `count` bytes in all, as far as the
-// input holds them.
-void read_start(TapeSearch& search, std::size_t count)
-{
-    while (search.start_end < count) {
-        int const byte = read_byte(search.in);
-        if (byte == EOF)
-            return;
-        search.start[search.start_end++] = static_cast<unsigned char>(byte);
-    }
-}
-
-// Whether the bytes read of the tape's start begin with `bytes`. (Compared
-// one by one: a comparison of the whole would call memcmp, one more symbol
-// for every run to bind at start-up.)
-bool starts_with(TapeSearch const& search, std::string_view bytes)
-{
-    if (search.start_end < bytes.size())
-        return false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (search.start[i] != static_cast<unsigned char>(bytes[i]))
-            return false;
-    }
-    return true;
-}
-
 // Names a packed file for what it is, rather than listing its bytes as
-// blocks of a broken tape, and ends the process with exit_format_error.
-void refuse_packed_file(TapeSearch& search)
+// blocks of a broken tape; returns whether the input is one.
+bool refuse_packed_file(TapeSearch& search)
 {
     for (PackedFile const& packed : packed_files) {
-        read_start(search, packed.start.size());
-        if (starts_with(search, packed.start)) {
+        if (starts_with(search.start, packed.start)) {
             stream_puts(packed.message, stderr);
-            std::exit(exit_format_error);
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -206,17 +210,22 @@ void refuse_packed_file(TapeSearch& search)
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
-    search.is_tzx = starts_as_tzx(search);
+    search.start = read_first_bytes(in, no_bytes_read(), packed_start_size);
+    search.packed = refuse_packed_file(search);
+    if (search.packed)
+        return search;
+    search.start = read_first_bytes(in, search.start, static_cast<long>(tzx_signature.size()));
+    search.is_tzx = starts_as_tzx(search.start);
     if (!search.is_tzx)
-        refuse_packed_file(search);
-    if (search.is_tzx && !read_tzx_version(in, search.tzx))
+        tell_tap_from_disk(search);
+    else if (!read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;
 }
 
 bool read_next_block(TapeSearch& search)
 {
-    if (search.cut)
+    if (search.cut || search.packed)
         return false;
     if (!(search.is_tzx ? read_tzx_block(search) : read_tap_block(search)))
         return false;
@@ -229,14 +238,13 @@ bool take_block(TapeSearch& search, StoredProgram& program)
     bool listed = false;
     if (search.header_waiting) {
         search.header_waiting = false;
-        listed = search.got > 0 && held_data[0] == data_flag;
+        listed = is_data_block(search.got, held_data);
         if (listed)
             program = held_program(search);
         else
             leave_out_held_program(search);
     }
-    if (search.length == header_block_length && search.got == search.length && held_data[0] == header_flag &&
-        held_data[1] == program_type) {
+    if (is_program_header(search.length, search.got, held_data)) {
         std::memcpy(held_header, held_block, held_header_size);
         search.header_waiting = true;
     }
@@ -248,6 +256,8 @@ int end_search(TapeSearch& search)
     // A header at the end of the tape has no data block either.
     if (search.header_waiting)
         leave_out_held_program(search);
+    if (search.packed)
+        return exit_format_error; // named for what it is already
     if (search.programs_listed == 0) {
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.

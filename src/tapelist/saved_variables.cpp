@@ -7,10 +7,12 @@ namespace {
 constexpr int last_letter = 26;
 constexpr int last_of_name = 0x80;
 
+// A character of a longer name after its first letter: the Spectrum keeps
+// a name's letters in lower case, and its digits.
 bool is_name_character(int byte)
 {
     int const c = byte & 0x7F;
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // The length of a name that goes on after its first letter: its first

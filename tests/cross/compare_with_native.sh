@@ -33,7 +33,10 @@
 # programs left out (their header followed by another header, an empty
 # block, a block whose flag is not FF, or nothing), named with 0x1A, 0x0D
 # 0x0A, high bytes and a zero byte; tapes with no program; and a tape of
-# several programs cut at points in each of its blocks.
+# several programs cut at points in each of its blocks. And TR-DOS disk
+# images, TRD and SCL: the examples' and the fuzz corpus's, and made here
+# from the examples' disks, one cut inside a file, one inside its
+# catalogue, one with a deleted file, one with no BASIC file.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -69,7 +72,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
 mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut} \
-    "$work"/tapelist/{made,from-tap,cut}
+    "$work"/tapelist/{made,from-tap,cut} "$work"/disks/{examples,corpus,made}
 # Inputs of either program, by their names' endings.
 shopt -s nullglob
 for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
@@ -82,6 +85,8 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
     *) cp "$file" "$work/tapes/corpus/" ;;
     esac
 done
+cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -404,6 +409,18 @@ for block in "${several_blocks[@]}"; do
     at=$((at + ${#pairs[@]})) index=$((index + 1))
 done
 
+# ---- Making disk images, for tapelist.
+
+disks=$work/disks/made
+trd=$work/disks/examples/programs.trd scl=$work/disks/examples/programs.scl
+head -c 4500 "$trd" > "$disks/cut-in-file.trd"
+head -c 1000 "$scl" > "$disks/cut-in-file.scl"
+head -c 30 "$scl" > "$disks/cut-in-catalogue.scl"
+{ head -c 16 "$trd"; bytes 01; tail -c +18 "$trd"; } > "$disks/deleted.trd"
+# The code file's entry alone, first in the catalogue.
+{ head -c 48 "$trd" | tail -c 16; head -c $((0x8E1 - 16)) /dev/zero; tail -c +$((0x8E1 + 1)) "$trd"; } \
+    > "$disks/no-basic.trd"
+
 # ---- Running and comparing.
 
 passed=0 failed=0 runner_retries=0
@@ -545,7 +562,7 @@ compare_program() {
 
 compare_program lystrel tapes tap bas tapes/examples/hello.tap 'Use: lystrel [<input.tap> [<output.bas]]'
 compare_program tzx2tap tzx tzx tap tzx/from-tap/hello.tzx 'Use: tzx2tap [<input.tzx> [<output.tap>]]'
-compare_program tapelist "tapes tzx tapelist" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
+compare_program tapelist "tapes tzx tapelist disks" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
 
 [ $runner_retries -eq 0 ] || echo "the runner failed to start a program $runner_retries times; those runs were made again"
 [ $failed -eq 0 ]

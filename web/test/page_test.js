@@ -104,9 +104,10 @@ function line(number, textBytes) {
   return [number >> 8, number & 0xFF, length & 0xFF, length >> 8, ...textBytes, 0x0D];
 }
 
-// The name the downloads start with: the tape's without its .tap or .tzx.
+// The name the downloads start with: the tape's without its .tap, .tzx,
+// .trd or .scl.
 function baseName(tape) {
-  return path.basename(tape).replace(/\.(tap|tzx)$/i, '');
+  return path.basename(tape).replace(/\.(tap|tzx|trd|scl)$/i, '');
 }
 
 // The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
@@ -209,7 +210,51 @@ const tzxTapes = [
   ['almost-tzx.tzx', [...ascii('ZXTape!'), 0x00, 1, 20, ...standardSpeed(savedHeader)]],
 ];
 
+// ---- TR-DOS disks, TRD and SCL ------------------------------------------
+
+// A file of a disk: the first 14 bytes of its catalogue entry (name, type,
+// A, B, sector count) and its sectors.
+function diskFile(name, type, a, b, bytes) {
+  const sectors = Math.ceil(bytes.length / 256);
+  return { entry: [...nameOf(name).slice(0, 8), type.charCodeAt(0), a & 0xFF, a >> 8, b & 0xFF, b >> 8, sectors],
+           sectors: [...bytes, ...Array(sectors * 256 - bytes.length).fill(0)] };
+}
+// A BASIC file as TR-DOS saves it, with the line it runs from after 80 AA.
+function basicFile(name, body, autostart) {
+  return diskFile(name, 'B', body.length, body.length, [...body, 0x80, 0xAA, autostart & 0xFF, autostart >> 8]);
+}
+// A TRD image up to its last file: the catalogue, the disk's TR-DOS id
+// 0x10 at byte 0x8E7, and the files from track 1 on.
+function trdImage(...files) {
+  const image = Array(4096).fill(0);
+  let sector = 16;
+  files.forEach((file, index) => {
+    image.splice(index * 16, 16, ...file.entry, sector % 16, sector >> 4);
+    sector += file.sectors.length / 256;
+    image.push(...file.sectors);
+  });
+  image.splice(0x8E1, 7, sector % 16, sector >> 4, 0x16, files.length, 0, 0, 0x10);
+  return image;
+}
+function sclImage(...files) {
+  return [...ascii('SINCLAIR'), files.length, ...files.flatMap((file) => file.entry),
+          ...files.flatMap((file) => file.sectors)];
+}
+const deletedFile = basicFile('old', printLine, 10);
+deletedFile.entry[0] = 0x01;
+const diskCode = diskFile('screen', 'C', 16384, 6912, Array(6912).fill(0x55));
+
 const handMadeTapes = [
+  // Disks: BASIC files among code and a deleted file, cut short, and with
+  // no BASIC file.
+  ['games.trd', trdImage(basicFile('boot', printLine, 10), diskCode, deletedFile,
+                         basicFile('game', [...printLine, ...line(20, [0xFB])], 20))],
+  ['lessons.scl', sclImage(basicFile('menu', printLine, 10), diskCode, basicFile('lesson 1', printLine, 0))],
+  ['cut.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 300)],
+  ['cut-catalogue.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 20)],
+  ['no-basic.trd', trdImage(diskCode)],
+  // A whole disk of 80 tracks on two sides, as TR-DOS images are kept.
+  ['whole-disk.trd', [...trdImage(basicFile('boot', printLine, 10)), ...Array(655360 - 4352).fill(0)]],
   // Each format error that the README explains.
   ['code-block.tap', codeHeader],
   ['number-array.tap', programHeader(nameOf('numbers'), 20, 1)],
@@ -455,7 +500,7 @@ await page.locator('#program-state', { hasText: keptState }).waitFor();
 await page.waitForLoadState('networkidle');
 const storedAtLoad = await page.evaluate(() => caches.keys());
 const zoneWords = await page.locator('#drop-zone h2, #drop-hint').allInnerTexts();
-check(JSON.stringify(zoneWords) === JSON.stringify(['Drop tapes here', 'or press Enter here to choose them, one or several at once']),
+check(JSON.stringify(zoneWords) === JSON.stringify(['Drop tapes and disks here', 'or press Enter here to choose them, one or several at once']),
       `with a mouse, the zone asks for a drop or Enter: ${JSON.stringify(zoneWords)}`);
 check(storedAtLoad.length === 1, `the page's files are stored in one cache (${storedAtLoad.join(', ')})`);
 
@@ -611,7 +656,10 @@ const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code genera
 // tapelist said.
 async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
-  const listed = want.tapelist.output.length > 0 || want.status === 0;
+  // A disk image's lines are tapelist's: lystrel is not asked.
+  const disk = textLines(want.tapelist.message).some((line) => line.startsWith('Disk image ') ||
+                                                             line === 'No BASIC program on this disk image');
+  const listed = want.tapelist.output.length > 0 || want.status === 0 || disk;
   const what = `${heading} (${listed ? `listed, tapelist status ${want.tapelist.status}` : `status ${want.status}`})`;
   await article.locator('.listings, .failure').first().waitFor();
   check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
@@ -671,6 +719,11 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
                                      '.listing-part > .tools > .summary + button.copy').count();
   check(rows === 1 + programs, `${what}: the tape's and each listing's tools are laid out in rows (${rows})`);
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
+  if (disk) {
+    const status = await article.locator('.tapelist-status').textContent();
+    check(status.startsWith(`tapelist listed this disk image with exit status ${want.tapelist.status}: `),
+          `${what}: tapelist's status is told of a disk image: ${status}`);
+  }
   if (!full) return;
 
   await checkDownload(article.locator('button.download'), want.tapelist.output, `${baseName(tape)}.bas`, what);
@@ -852,6 +905,8 @@ const zipCases = [
     { name: 'deep/er/third.tzx', bytes: madeBytes('left-out.tzx'), deflate: true, shown: 'tape' },
     { name: 'code.TAP', bytes: codeHeader, deflate: true, shown: 'tape' },
     { name: 'jürgen.tap', nameBytes: [0x6A, 0x81, ...ascii('rgen.tap')], bytes: saved, shown: 'tape' }, // code page 437
+    { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
+    { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
@@ -861,7 +916,7 @@ const zipCases = [
     { name: 'zip64.tzx', bytes: saved, size: 0xFFFFFFFF,
       shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
     { name: 'huge.tap', bytes: new Uint8Array(17 << 20), deflate: true,
-      shown: 'it is larger than 16 MiB uncompressed, more than any tape' },
+      shown: 'it is larger than 16 MiB uncompressed, more than any tape or disk' },
     { name: 'bad-crc.tzx', bytes: secondTzx, deflate: true, crc: 0x12345678,
       shown: 'its CRC-32 check fails, so its data is damaged' },
     // Inflates to far more than its header says: read no further.
@@ -881,9 +936,9 @@ const zipCases = [
     { name: 'discs/', bytes: [] },
     ...['a', 'b', 'c', 'd', 'e', 'f'].map((letter) => ({ name: `discs/${letter}.dsk`, bytes: [1, 2, 3] })),
     { name: '__MACOSX/._notes.txt', bytes: macFileInformation },
-  ], message: 'This ZIP archive holds no TAP or TZX tape. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
+  ], message: 'This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
               'discs/c.dsk, discs/d.dsk and 2 other files.' },
-  { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape, and no file at all.' },
+  { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape or disk, and no file at all.' },
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
 ];
@@ -965,7 +1020,7 @@ async function checkArchive(articles, first, zipCase, full) {
   const article = articles.nth(first + shown.length);
   check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: the damage is told under its name`);
   const message = (await article.locator('.message').allTextContents()).join(' / ');
-  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes above are the ones it names before the ` +
+  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes and disks above are the ones it names before the ` +
                     'damage.', `${zipCase.name}: says what damage stops its table of contents: ${message}`);
   return shown.length + 1;
 }
@@ -1055,7 +1110,7 @@ const fieldCases = [
       ...Array.from({ length: count }, (_, index) => ({ name: `disc ${index + 1}.dsk`, bytes: [index] })),
       { name: '__MACOSX/disc 1.dsk', bytes: macFileInformation },
     ],
-    message: `This ZIP archive holds no TAP or TZX tape. It holds ${
+    message: `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${
       Array.from({ length: Math.min(count, 5) }, (_, index) => `disc ${index + 1}.dsk`).join(', ')}${
       count > 5 ? ` and ${count - 5} other file` : ''}.`,
   })),
@@ -1206,7 +1261,7 @@ for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', pr
   fs.appendFileSync(huge, Buffer.alloc(16 << 20));
   await page.setInputFiles('#tape-input', huge);
   const message = await page.locator('#results article .message').textContent();
-  check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.',
+  check(message === 'This file is larger than 16 MiB, more than any tape or disk, so the page does not read it.',
         `${name} of over 16 MiB is not read, and the page says so: ${message}`);
 }
 
@@ -1261,7 +1316,7 @@ async function recordedReads() {
   await page.setInputFiles('#tape-input', overLimit);
   const message = await page.locator('#results article .message').textContent();
   reads = await recordedReads();
-  check(message === 'This file is larger than 16 MiB, more than any tape, so the page does not read it.' &&
+  check(message === 'This file is larger than 16 MiB, more than any tape or disk, so the page does not read it.' &&
         JSON.stringify(reads) === JSON.stringify([[0, 4]]),
         `a file of 16 MiB and one byte is not read beyond its first four bytes: ${JSON.stringify(reads)}, ${message}`);
   const archive = { name: 'limit.zip', entries: [{ name: 'at-limit.tap', bytes: largestRead, deflate: true, shown: 'tape' }] };
@@ -1660,7 +1715,7 @@ async function recordedReads() {
     const shown = await listedOrFailed(opened, tape);
     check(shown === `Could not list this file: ${reason}`, `a program that fails to start: ${shown}`);
     const inArchive = await listedOrFailed(opened, zipCases[0].file);
-    check(inArchive === `Could not list this tape: ${reason}`, `a program that fails to start, for an archive's tape: ${inArchive}`);
+    check(inArchive === `Could not list this file: ${reason}`, `a program that fails to start, for an archive's tape: ${inArchive}`);
     await opened.evaluate(() => { WebAssembly.instantiate = window.workingInstantiate; });
     check(await listedOrFailed(opened, tape) === 'listed', 'the next tape lists again');
   }
@@ -1672,7 +1727,7 @@ async function recordedReads() {
     const phone = await openPage({ device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true } });
     await phone.locator('#program-state', { hasText: 'Ready' }).waitFor();
     const zone = await phone.locator('#drop-zone h2, #drop-hint').allInnerTexts();
-    check(JSON.stringify(zone) === JSON.stringify(['Tap here to choose tapes', 'one or several at once']),
+    check(JSON.stringify(zone) === JSON.stringify(['Tap here to choose tapes and disks', 'one or several at once']),
           `on a phone the zone asks for a tap: ${JSON.stringify(zone)}`);
     check(await listedOrFailed(phone, tape) === 'listed', 'on a phone, a tape lists');
     const top = await phone.locator('#results article').first().evaluate((article) => article.getBoundingClientRect().top);
@@ -1681,7 +1736,7 @@ async function recordedReads() {
       const box = document.getElementById('tape-input').getBoundingClientRect();
       return `${box.width}x${box.height} ${document.querySelector('label[for="tape-input"]').innerText}`;
     });
-    check(shown === '1x1 Choose tapes', `the file input is out of sight behind its label: ${shown}`);
+    check(shown === '1x1 Choose tapes and disks', `the file input is out of sight behind its label: ${shown}`);
   }
   await browser.close();
 }
