@@ -70,7 +70,7 @@ self.addEventListener('message', (event) => {
 // which may have dropped their build, or start this worker again, and the
 // new one then waits for it to be idle for half a minute before it takes
 // over.
-const loadsAnswered = new Map(); // the page's client id -> the end of its wait
+const loadsAnswered = new Map(); // the page's client id -> what its "loaded" starts
 const lateRequestsTime = 1000;
 const pageLookInterval = 250;
 const loadWaitLimit = 10000;
