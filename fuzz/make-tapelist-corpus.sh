@@ -13,6 +13,7 @@
 # sectors.
 set -eu
 cd "$(dirname "$0")"
+. ./hex-words.sh
 blocks=$(mktemp -d)
 trap 'rm -rf "$blocks"' EXIT
 
@@ -77,20 +78,8 @@ cat ../corpus/header-only.tap ../corpus/hello.tap "$blocks/maze-3" "$blocks/maze
     standard "$blocks/controls-2" | head -c -5 # cut inside its data
 } >left-out-and-cut.tzx
 
-# Programs as they are stored, written word by word: bytes in hexadecimal
-# words such as "00 0A FF", since a shell variable cannot hold a NUL byte.
-# Every number of two bytes is low byte first, but a line's number.
-hex() {
-    local word
-    for word in $1; do
-        printf "\\x$word"
-    done
-}
-text() { printf %s "$1" | od -An -v -tx1; }
-count() {
-    set -- $1
-    echo $#
-}
+# Programs as they are stored, written word by word (hex-words.sh). Every
+# number of two bytes is low byte first, but a line's number.
 # The words of `value` as a number of two bytes.
 two_bytes() { printf '%02x %02x' $(($1 & 0xFF)) $(($1 >> 8)); }
 # A TAP block of the words $1, flag first, and their checksum.

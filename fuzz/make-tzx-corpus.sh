@@ -4,24 +4,9 @@
 # byte. Bytes are given in hexadecimal words, such as "00 0A FF", since a
 # shell variable cannot hold a NUL byte. Every number is little-endian.
 set -eu
-cd "$(dirname "$0")/tzx-corpus"
-
-# Writes the bytes of hexadecimal words.
-hex() {
-    local byte
-    for byte in $1; do
-        printf "\\x$byte"
-    done
-}
-
-# The words of a text's bytes.
-text() { printf %s "$1" | od -An -v -tx1; }
-
-# The number of words.
-count() {
-    set -- $1
-    echo $#
-}
+cd "$(dirname "$0")"
+. ./hex-words.sh
+cd tzx-corpus
 
 # Writes `value` as a little-endian number of `size` bytes.
 number() {
