@@ -17,6 +17,8 @@ void exit_with_format_error(int expected, int actual)
 long long read_bytes(std::FILE* in, unsigned char* to, long long count)
 {
     long long got = 0;
+    if (stream_ferror(in))
+        return got;
     for (int byte; got < count && (byte = stream_getc(in)) != EOF; ++got)
         to[got] = static_cast<unsigned char>(byte);
     return got;

@@ -116,20 +116,13 @@ StoredProgram held_program(TapeSearch const& search)
 {
     HeldBytes name_bytes{held_header + tape_name_offset, held_block};
     long const body_end = search.got == search.length ? std::max(search.length - 1, 1LL) : search.got;
-    return {read_tape_name(&name_bytes),    SavedOn::tape,  held_header_field(data_length_offset),
-            held_header_field(autostart_offset), held_header_field(program_length_offset),
-            held_data + 1,                  held_data + body_end};
-}
-
-bool starts_as_tzx(HeldBytes start)
-{
-    if (start.end - start.next < static_cast<long>(tzx_signature.size()))
-        return false;
-    for (std::size_t i = 0; i < tzx_signature.size(); ++i) {
-        if (start.next[i] != tzx_signature[i])
-            return false;
-    }
-    return true;
+    return {read_tape_name(&name_bytes),
+            SavedOn::tape,
+            held_header_field(data_length_offset),
+            held_header_field(autostart_offset),
+            held_header_field(program_length_offset),
+            held_data + 1,
+            held_data + body_end};
 }
 
 // A block that a program header may be: 19 bytes, all held, whose flag and
@@ -215,7 +208,7 @@ TapeSearch start_search(std::FILE* in)
     if (search.packed)
         return search;
     search.start = read_first_bytes(in, search.start, static_cast<long>(tzx_signature.size()));
-    search.is_tzx = starts_as_tzx(search.start);
+    search.is_tzx = starts_with(search.start, tzx_signature);
     if (!search.is_tzx)
         tell_tap_from_disk(search);
     else if (!read_tzx_version(in, search.tzx))

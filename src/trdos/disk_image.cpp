@@ -112,12 +112,7 @@ HeldBytes no_bytes_read()
 
 HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count)
 {
-    // Byte by byte: for these few bytes a call of fread costs more than
-    // the reads of the stream's buffer.
-    unsigned char* end = image.data() + (read.end - read.next);
-    for (int byte = 0; end - image.data() < count && (byte = read_byte(in)) != EOF;)
-        *end++ = static_cast<unsigned char>(byte);
-    return {image.data(), end};
+    return {image.data(), read_up_to(in, image.data() + (read.end - read.next), count)};
 }
 
 InputStart tell_disk_image(std::FILE* in, HeldBytes first)

@@ -189,8 +189,8 @@ void end_inside_block(std::FILE* in, TzxBlocks& tzx)
 
 int convert_tzx(std::FILE* in, std::FILE* out)
 {
-    for (int const expected : tzx_signature)
-        expect_byte(expected, in);
+    for (char const expected : tzx_signature)
+        expect_byte(static_cast<unsigned char>(expected), in);
     TzxBlocks tzx;
     if (!read_tzx_version(in, tzx))
         return tzx.status;

@@ -2,14 +2,14 @@
 // blocks, and the walk through a TZX image's blocks that it makes.
 #pragma once
 
-#include <array>
 #include <cstdio>
+#include <string_view>
 
 // Exit status of a run that left out a block TAP has no form for.
 constexpr int exit_blocks_left_out = 6;
 
 // "ZXTape!" and the end-of-text byte, which start every TZX image.
-constexpr std::array<int, 8> tzx_signature = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A};
+constexpr std::string_view tzx_signature("ZXTape!\x1A", 8);
 
 // The most bytes a TAP block length (two bytes) can count.
 constexpr long long largest_tap_block = 0xFFFF;
