@@ -16,7 +16,7 @@
 
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
-#include "tapelist/spectrum_number.hpp"
+#include "stored/spectrum_number.hpp"
 
 namespace stored_listing {
 

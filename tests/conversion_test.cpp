@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"a leading blank stays", " LEADING  ", " LEADING"},
         NameCase{"ten letters fill the name", "TENLETTERS", "TENLETTERS"},
         NameCase{"a NUL byte ends the name", bytes({'A', 'B', 0x00, 'C', ' ', ' ', ' ', ' ', ' ', ' '}), "AB"},
+        NameCase{"a NUL first byte leaves the name empty", bytes({0x00, 'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', ' '}), ""},
         NameCase{"control and keyword codes are written byte for byte",
                  bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D, ' ', ' ', ' ', ' ', ' '}),
                  bytes({0x10, 0x7E, 0xA5, 0xFF, 0x0D})}),

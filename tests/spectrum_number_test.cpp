@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "case_name.hpp"
-#include "tapelist/spectrum_number.hpp"
+#include "stored/spectrum_number.hpp"
 
 namespace {
 

@@ -107,11 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                    6, left_out_line},
         SearchCase{"a left-out name is shown as the preamble shows it",
                    header_block("MY PROG") + header_block("          ") + header_block(std::string("ab\0cd", 5)) +
-                       loader,
+                       header_block(std::string("\0ab", 3)) + loader,
                    {loader}, 6,
                    "Program \"MY PROG\" left out: no data block follows its header\n"
                    "Program \" \" left out: no data block follows its header\n"
-                   "Program \"ab\" left out: no data block follows its header\n"},
+                   "Program \"ab\" left out: no data block follows its header\n"
+                   "Program \"\" left out: no data block follows its header\n"},
         SearchCase{"a tape with no program", code, {}, 13, none_line},
         SearchCase{"an empty input", "", {}, 13, none_line},
         SearchCase{"only programs left out", header_block("game"), {}, 13, left_out_line + none_line},

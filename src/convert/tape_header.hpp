@@ -25,10 +25,11 @@ TapeName read_tape_name(Input* in);
 template <class Input>
 TapeName read_header_block(Input* in);
 
-// The name as text, up to its first NUL. (The loop is bounded by the
-// name's size, so that no call of strlen, a symbol more to bind at every
-// start, takes its place.)
-inline std::string_view name_text(TapeName const& name)
+// The name as text, up to its first NUL: a tape's, or another name held
+// the same way. (The loop is bounded by the name's size, so that no call
+// of strlen, a symbol more to bind at every start, takes its place.)
+template <std::size_t size>
+std::string_view name_text(std::array<char, size> const& name)
 {
     std::size_t length = 0;
     while (length < name.size() - 1 && name[length] != '\0')

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "convert/tape_header.hpp"
 #include "filter/message_text.hpp"
+#include "tapelist/tap_block.hpp"
 
 namespace {
 
-// A TAP block starts with its length, two bytes, low byte first.
-constexpr int length_size = 2;
-// A program header: 19 bytes, whose flag and type bytes are both 0.
-constexpr int header_block_length = 19;
-constexpr int header_flag = 0x00;
-constexpr int program_type = 0x00;
-constexpr int data_flag = 0xFF;
 constexpr int held_header_size = length_size + header_block_length;
 // The fields of a program header after its name, counted from its flag.
 constexpr int data_length_offset = 12;
@@ -116,8 +109,9 @@ StoredProgram held_program(TapeSearch const& search)
 {
     HeldBytes name_bytes{held_header + tape_name_offset, held_block};
     long const body_end = search.got == search.length ? std::max(search.length - 1, 1LL) : search.got;
-    return {read_tape_name(&name_bytes),
-            SavedOn::tape,
+    return {"a tape file named",
+            true,
+            stored_name(name_text(read_tape_name(&name_bytes))),
             held_header_field(data_length_offset),
             held_header_field(autostart_offset),
             held_header_field(program_length_offset),
@@ -125,100 +119,21 @@ StoredProgram held_program(TapeSearch const& search)
             held_data + body_end};
 }
 
-// A block that a program header may be: 19 bytes, all held, whose flag and
-// type are 0.
-bool is_program_header(long long length, long long got, unsigned char const* data)
-{
-    return length == header_block_length && got == length && data[0] == header_flag && data[1] == program_type;
-}
-
-// A data block, whose flag the input holds.
-bool is_data_block(long long got, unsigned char const* data)
-{
-    return got > 0 && data[0] == data_flag;
-}
-
-// Whether the bytes `tape` hold a program as a TAP image: a program header
-// block that a data block follows. Such an input lists as a tape, whatever
-// else it holds.
-bool holds_tap_program(HeldBytes tape)
-{
-    bool header_before = false;
-    for (unsigned char const* block = tape.next; tape.end - block >= length_size;) {
-        unsigned char const* const data = block + length_size;
-        long long const length = block[0] | block[1] << 8;
-        long long const got = std::min<long long>(length, tape.end - data);
-        if (header_before && is_data_block(got, data))
-            return true;
-        header_before = is_program_header(length, got, data);
-        block = data + got;
-    }
-    return false;
-}
-
-// Tells a disk image from a TAP image by what the input starts with, and
-// starts the walk of a disk's catalogue.
-void tell_tap_from_disk(TapeSearch& search)
-{
-    InputStart const start = tell_disk_image(search.in, search.start);
-    search.start = start.bytes;
-    if (start.kind != DiskKind::none && !holds_tap_program(start.bytes))
-        search.disk = start_disk_search(search.in, start);
-}
-
-// The files that tapes are most often downloaded in, by the bytes they
-// start with, which start no tape image: a ZIP archive (an empty one starts
-// with its end record) and a gzip file (its ID, then deflate, the one
-// method the format has).
-struct PackedFile {
-    std::string_view start;
-    std::string_view message;
-};
-
-constexpr char zip_message[] =
-    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
-// The most of them read to tell: no more of a packed file is read.
-constexpr long packed_start_size = 4;
-constexpr std::array<PackedFile, 3> packed_files = {{
-    {"PK\x03\x04", zip_message},
-    {"PK\x05\x06", zip_message},
-    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
-}};
-
-// Names a packed file for what it is, rather than listing its bytes as
-// blocks of a broken tape; returns whether the input is one.
-bool refuse_packed_file(TapeSearch& search)
-{
-    for (PackedFile const& packed : packed_files) {
-        if (starts_with(search.start, packed.start)) {
-            stream_puts(packed.message, stderr);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
-TapeSearch start_search(std::FILE* in)
+TapeSearch start_search(std::FILE* in, ToldInput const& input)
 {
     TapeSearch search{in};
-    search.start = read_first_bytes(in, no_bytes_read(), packed_start_size);
-    search.packed = refuse_packed_file(search);
-    if (search.packed)
-        return search;
-    search.start = read_first_bytes(in, search.start, static_cast<long>(tzx_signature.size()));
-    search.is_tzx = starts_with(search.start, tzx_signature);
-    if (!search.is_tzx)
-        tell_tap_from_disk(search);
-    else if (!read_tzx_version(in, search.tzx))
+    search.start = input.first;
+    search.is_tzx = input.kind == InputKind::tzx;
+    if (search.is_tzx && !read_tzx_version(in, search.tzx))
         search.cut = true;
     return search;
 }
 
 bool read_next_block(TapeSearch& search)
 {
-    if (search.cut || search.packed)
+    if (search.cut)
         return false;
     if (!(search.is_tzx ? read_tzx_block(search) : read_tap_block(search)))
         return false;
@@ -249,8 +164,6 @@ int end_search(TapeSearch& search)
     // A header at the end of the tape has no data block either.
     if (search.header_waiting)
         leave_out_held_program(search);
-    if (search.packed)
-        return exit_format_error; // named for what it is already
     if (search.programs_listed == 0) {
         // After a failed read the rest of the tape is not known; the end
         // of the run reports the failure instead.

@@ -1,25 +1,22 @@
-// Listing every BASIC program of a TAP or TZX tape image, or every BASIC
-// file of a TRD or SCL disk image.
+// Listing every BASIC program of a TAP or TZX tape image, or of an image
+// that is held whole, such as a TRD or SCL disk image.
 #pragma once
 
-#include <array>
 #include <cstdio>
 
 #include "filter/byte_input.hpp"
-#include "tapelist/stored_program.hpp"
-#include "trdos/disk_image.hpp"
+#include "held/held_image.hpp"
+#include "stored/stored_program.hpp"
+#include "tapelist/input_kind.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
 // How far a search of a tape for its programs has come.
 struct TapeSearch {
     std::FILE* in;
     bool is_tzx = false;
-    bool packed = false;          // a ZIP or gzip file, not a tape
     TzxBlocks tzx{};
-    // The first bytes of a TAP image, read to tell it from a TZX or disk
-    // image.
+    // The first bytes of a TAP image, read to tell what the input is.
     HeldBytes start{};
-    DiskSearch disk{}; // of a disk image: then the input is no tape
     long block = 0;               // the TAP blocks read so far
     long long length = 0;         // the length of the block read last: -1 if cut inside it
     long long got = 0;            // how many of its bytes the input held
@@ -29,12 +26,9 @@ struct TapeSearch {
     long programs_listed = 0;
 };
 
-// Starts the search of the tape that `in` holds: a TZX image if it starts
-// with the TZX signature, a TRD or SCL disk image where its content says so
-// (trdos/disk_image.hpp) and it holds no program as a TAP image, a TAP
-// image otherwise. A ZIP archive or a gzip file is named for what it is,
-// and the search ends with exit_format_error.
-TapeSearch start_search(std::FILE* in);
+// Starts the search of the tape that `in` holds, told as `input` (a TZX
+// or a TAP image).
+TapeSearch start_search(std::FILE* in, ToldInput const& input);
 
 // Reads the tape's next TAP block, a TZX image's as tzx2tap writes it;
 // returns false at the end of the tape. An input that ends inside the
@@ -53,31 +47,22 @@ bool take_block(TapeSearch& search, StoredProgram& program);
 // block was left out, otherwise 0.
 int end_search(TapeSearch& search);
 
-// Writes the listing of each BASIC file of the disk image, in catalogue
-// order; returns the status of end_disk_search.
-template <class Output>
-int list_every_disk_program(DiskSearch& search, Output* out)
-{
-    StoredProgram program;
-    while (next_basic_file(search, program)) {
-        list_stored_program(program, out);
-        end_basic_file(search, program);
-    }
-    return end_disk_search(search);
-}
-
 // Reads the tape image from `in` and writes to `out` the listing of each
 // BASIC program on it, as it is stored, in tape order: one for each
-// program header block that a data block follows. A disk image's BASIC
-// files are listed instead where the input is one. `out` is a std::FILE
-// for the text listings. Returns the status of end_search, or of
-// end_disk_search.
+// program header block that a data block follows. An image's programs
+// are listed instead where the input is one that is held whole, each in
+// its kind's order; a packed file is named for what it is and ends the
+// run with exit_format_error. `out` is a std::FILE for the text listings.
+// Returns the status of end_search, or of end_image_walk.
 template <class Output>
 int list_every_program(std::FILE* in, Output* out)
 {
-    TapeSearch search = start_search(in);
-    if (search.disk.kind != DiskKind::none)
-        return list_every_disk_program(search.disk, out);
+    ToldInput const input = tell_input(in);
+    if (input.kind == InputKind::packed)
+        return exit_format_error;
+    if (input.kind == InputKind::held_image)
+        return list_every_held_program(*input.image, in, input.first, out);
+    TapeSearch search = start_search(in, input);
     while (read_next_block(search)) {
         StoredProgram program;
         if (!take_block(search, program))

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr std::string_view scl_signature = "SINCLAIR";
-// An input that starts with a TAP header block's length, 19, is a tape.
-constexpr std::string_view tap_header_length("\x13\x00", 2);
 
 constexpr long sector_size = 256;
 constexpr long sectors_per_track = 16;
@@ -44,18 +42,6 @@ constexpr int basic_type = 'B';
 constexpr std::string_view autostart_mark = "\x80\xAA";
 constexpr long autostart_field_size = 4; // the mark and the line
 
-// The image, or the first bytes of a tape: static, not on the stack, as
-// the browser build's stack is 64 KiB.
-std::array<unsigned char, largest_disk_image> image;
-
-// Reads into the image buffer from `held` on until it holds `size` bytes
-// or the input ends; returns the end of what it holds.
-unsigned char* read_up_to(std::FILE* in, unsigned char* held, long size)
-{
-    long const wanted = size - (held - image.data());
-    return wanted > 0 ? held + read_bytes(in, held, wanted) : held;
-}
-
 long field_at(unsigned char const* field)
 {
     return field[0] | field[1] << 8;
@@ -69,7 +55,7 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
     // The tape's name field has ten bytes: the entry's eight, then blanks.
     std::array<unsigned char, 10> name_field{};
     std::fill(std::copy(entry, entry + type_offset, name_field.begin()), name_field.end(), ' ');
-    HeldBytes name{name_field.data(), name_field.data() + name_field.size()};
+    HeldBytes name_bytes{name_field.data(), name_field.data() + name_field.size()};
     long const data_length = field_at(entry + field_a_offset);
     long autostart = no_autostart;
     if (bytes_end - bytes >= data_length + autostart_field_size) {
@@ -77,121 +63,116 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
         if (starts_with({mark, bytes_end}, autostart_mark))
             autostart = field_at(mark + autostart_mark.size());
     }
-    return {read_tape_name(&name),          SavedOn::disk, data_length, autostart, field_at(entry + field_b_offset),
-            bytes, bytes + std::min<long>(data_length, bytes_end - bytes)};
+    return {"a disk file named",
+            true,
+            stored_name(name_text(read_tape_name(&name_bytes))),
+            data_length,
+            autostart,
+            field_at(entry + field_b_offset),
+            bytes,
+            bytes + std::min<long>(data_length, bytes_end - bytes)};
 }
 
-// Where the file of `entry` starts in the image, and moves an SCL's next
-// file on past it.
-long file_offset(DiskSearch& search, unsigned char const* entry, long file_size)
+// Takes the next entry of the catalogue, `size` bytes long; false at its
+// end.
+bool next_entry(ImageWalk& walk, long size, unsigned char const*& entry)
 {
-    if (search.kind == DiskKind::trd)
-        return (entry[first_track_offset] * sectors_per_track + entry[first_sector_offset]) * sector_size;
-    long const offset = search.next_file_at;
-    search.next_file_at += file_size;
-    return offset;
-}
-
-// Takes the next entry of the catalogue; false at its end.
-bool next_entry(DiskSearch& search, unsigned char const*& entry)
-{
-    if (search.entries_left == 0 || (search.kind == DiskKind::trd && search.entry[0] == end_of_catalogue))
+    if (walk.left == 0)
         return false;
-    entry = search.entry;
-    search.entry += search.kind == DiskKind::trd ? trd_entry_size : scl_entry_size;
-    --search.entries_left;
+    entry = walk.next;
+    walk.next += size;
+    --walk.left;
     return true;
 }
 
-} // namespace
-
-HeldBytes no_bytes_read()
+// Takes the BASIC file of `entry`, whose sectors start at `offset` in the
+// image, where it is one; false otherwise.
+bool take_basic_file(ImageWalk& walk, unsigned char const* entry, long offset, StoredProgram& program)
 {
-    return {image.data(), image.data()};
+    if (entry[type_offset] != basic_type)
+        return false;
+    long const file_size = entry[sector_count_offset] * sector_size;
+    long const size = walk.image.end - walk.image.next;
+    unsigned char const* const bytes = walk.image.next + std::min(offset, size);
+    long const held = std::clamp(size - offset, 0L, file_size);
+    walk.program_cut = held < file_size;
+    program = basic_program(entry, bytes, bytes + held);
+    return true;
 }
 
-HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count)
+bool looks_like_scl(HeldBytes first)
 {
-    return {image.data(), read_up_to(in, image.data() + (read.end - read.next), count)};
+    return starts_with(first, scl_signature);
 }
 
-InputStart tell_disk_image(std::FILE* in, HeldBytes first)
+// Reports an SCL image that ends inside its catalogue, which is not walked
+// at all.
+void start_scl_walk(ImageWalk& walk)
 {
-    unsigned char* end = image.data() + (first.end - first.next);
-    if (starts_with(first, scl_signature))
-        return {DiskKind::scl, {image.data(), read_up_to(in, end, largest_disk_image)}};
-    if (starts_with(first, tap_header_length))
-        return {DiskKind::none, first};
-    end = read_up_to(in, end, trd_shortest_image);
-    if (end - image.data() < trd_shortest_image || image[trd_id_offset] != trd_id)
-        return {DiskKind::none, {image.data(), end}};
-    return {DiskKind::trd, {image.data(), read_up_to(in, end, largest_disk_image)}};
-}
-
-DiskSearch start_disk_search(std::FILE* in, InputStart const& start)
-{
-    DiskSearch search;
-    search.kind = start.kind;
-    search.image = start.bytes.next;
-    search.image_end = start.bytes.end;
-    long const size = search.image_end - search.image;
-    bool const longer = size == largest_disk_image && read_byte(in) != EOF;
-    search.read_failed = stream_ferror(in);
-    if (longer) {
-        search.cut = true;
-        stream_puts("Disk image is longer than 1 MiB: only its first MiB is listed\n", stderr);
-    }
-    if (search.kind == DiskKind::trd) {
-        search.entry = search.image;
-        search.entries_left = trd_catalogue_size / trd_entry_size;
-        return search;
-    }
-    long const count = size > scl_count_offset ? search.image[scl_count_offset] : 0;
-    search.next_file_at = scl_entries_offset + count * scl_entry_size;
-    if (search.next_file_at > size) {
-        search.cut = true;
-        if (!search.read_failed)
+    long const size = walk.image.end - walk.image.next;
+    long const count = size > scl_count_offset ? walk.image.next[scl_count_offset] : 0;
+    walk.offset = scl_entries_offset + count * scl_entry_size;
+    if (walk.offset > size) {
+        walk.cut = true;
+        if (!walk.read_failed)
             stream_puts("Disk image ends inside its catalogue\n", stderr);
-        return search;
+        return;
     }
-    search.entry = search.image + scl_entries_offset;
-    search.entries_left = count;
-    return search;
+    walk.next = walk.image.next + scl_entries_offset;
+    walk.left = count;
+    walk.walked = true;
 }
 
-bool next_basic_file(DiskSearch& search, StoredProgram& program)
+// An SCL image's files follow each other in entry order.
+bool next_scl_program(ImageWalk& walk, StoredProgram& program)
 {
     unsigned char const* entry = nullptr;
-    while (next_entry(search, entry)) {
-        long const file_size = entry[sector_count_offset] * sector_size;
-        long const offset = file_offset(search, entry, file_size);
-        if (entry[type_offset] != basic_type || (search.kind == DiskKind::trd && entry[0] == deleted_file))
-            continue;
-        long const size = search.image_end - search.image;
-        unsigned char const* const bytes = search.image + std::min(offset, size);
-        long const held = std::clamp(size - offset, 0L, file_size);
-        search.file_cut = held < file_size;
-        search.cut = search.cut || search.file_cut;
-        program = basic_program(entry, bytes, bytes + held);
-        ++search.programs_listed;
-        return true;
+    while (next_entry(walk, scl_entry_size, entry)) {
+        long const offset = walk.offset;
+        walk.offset += entry[sector_count_offset] * sector_size;
+        if (take_basic_file(walk, entry, offset, program))
+            return true;
     }
     return false;
 }
 
-void end_basic_file(DiskSearch const& search, StoredProgram const& program)
+bool looks_like_trd(HeldBytes first)
 {
-    if (search.file_cut && !search.read_failed)
-        write_message({"Disk image ends inside program \"", name_text(program.name), "\"\n"});
+    return first.end - first.next >= trd_shortest_image && first.next[trd_id_offset] == trd_id;
 }
 
-int end_disk_search(DiskSearch const& search)
+void start_trd_walk(ImageWalk& walk)
 {
-    bool const catalogue_walked = search.entry != nullptr;
-    if (catalogue_walked && search.programs_listed == 0) {
-        if (!search.read_failed)
-            stream_puts("No BASIC program on this disk image\n", stderr);
-        return exit_format_error;
-    }
-    return search.cut ? exit_format_error : 0;
+    walk.next = walk.image.next;
+    walk.left = trd_catalogue_size / trd_entry_size;
+    walk.walked = true;
 }
+
+// A TRD entry says on which track and sector its file starts.
+bool next_trd_program(ImageWalk& walk, StoredProgram& program)
+{
+    unsigned char const* entry = nullptr;
+    while (walk.next[0] != end_of_catalogue && next_entry(walk, trd_entry_size, entry)) {
+        long const offset = (entry[first_track_offset] * sectors_per_track + entry[first_sector_offset]) * sector_size;
+        if (entry[0] != deleted_file && take_basic_file(walk, entry, offset, program))
+            return true;
+    }
+    return false;
+}
+
+void report_cut_file(StoredProgram const& program)
+{
+    write_message({"Disk image ends inside program \"", name_text(program.name), "\"\n"});
+}
+
+constexpr std::string_view called = "Disk image";
+constexpr std::string_view no_program = "No BASIC program on this disk image";
+
+} // namespace
+
+ImageKind const scl_image = {
+    static_cast<long>(scl_signature.size()), looks_like_scl, start_scl_walk, next_scl_program, report_cut_file, called,
+    no_program};
+
+ImageKind const trd_image = {
+    trd_shortest_image, looks_like_trd, start_trd_walk, next_trd_program, report_cut_file, called, no_program};

@@ -17,73 +17,13 @@
 // length and B the program's alone. Where the bytes 80 AA follow those A
 // bytes, the next two (low byte first) are the line it runs from.
 //
-// A catalogue may point anywhere in a TRD image, so an image is read
-// whole, into one buffer of fixed size: its first MiB, which holds every
-// disk TR-DOS formats (640 KiB at most).
+// A catalogue may point anywhere in a TRD image, so an image is held
+// whole: its first MiB holds every disk TR-DOS formats (640 KiB at most).
 #pragma once
 
-#include <cstdio>
+#include "held/held_image.hpp"
 
-#include "filter/byte_input.hpp"
-#include "tapelist/stored_program.hpp"
-
-// The most of an image that is read: 1 MiB.
-constexpr long largest_disk_image = 1L << 20;
-
-enum class DiskKind { none, trd, scl };
-
-// The input's first bytes, held, and what they are.
-struct InputStart {
-    DiskKind kind;
-    HeldBytes bytes; // all that was read: the whole image of a disk
-};
-
-// The input's first bytes, held in the image buffer, before any is read.
-HeldBytes no_bytes_read();
-
-// Reads more of the input's first bytes into the image buffer, after
-// those `read` holds, up to `count` in all (fewer where the input ends);
-// returns all that are read.
-HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count);
-
-// Tells a disk image from a tape by the first bytes `first` (as
-// read_first_bytes read them, the 8 of a TZX or SCL signature or as many
-// as the input holds), reading on where it takes more to tell,
-// and reading the rest of a disk's image (up to largest_disk_image) into
-// the buffer after them. An input that starts with a TAP program header
-// block (13 00) is never a TRD.
-InputStart tell_disk_image(std::FILE* in, HeldBytes first);
-
-// How far a walk of a disk's catalogue has come.
-struct DiskSearch {
-    DiskKind kind = DiskKind::none;
-    unsigned char const* image = nullptr;
-    unsigned char const* image_end = nullptr;
-    unsigned char const* entry = nullptr; // the next catalogue entry
-    long entries_left = 0;
-    long next_file_at = 0;    // an SCL's next file, from the image's start
-    bool read_failed = false; // the end of the run reports it, and the image is known no further
-    bool cut = false;         // the image ends inside a file or its catalogue
-    bool file_cut = false;    // ... inside the file taken last
-    long programs_listed = 0;
-};
-
-// Starts the walk of the catalogue of the disk image `start` read from
-// `in`. Reports an image longer than the buffer, whose first MiB alone is
-// walked, and an SCL image that ends inside its catalogue, which is not
-// walked at all.
-DiskSearch start_disk_search(std::FILE* in, InputStart const& start);
-
-// Takes the catalogue's next BASIC file: returns true, with `program` set
-// to what its entry says and the bytes its sectors hold (as far as the
-// image holds them), or false at the catalogue's end. Deleted files and
-// files of other types are passed over.
-bool next_basic_file(DiskSearch& search, StoredProgram& program);
-
-// Reports an image that ends inside the sectors of `program`, the file
-// taken last, once its listing is written.
-void end_basic_file(DiskSearch const& search, StoredProgram const& program);
-
-// Ends the walk: reports a disk with no BASIC file. Returns
-// exit_format_error where a message was written, otherwise 0.
-int end_disk_search(DiskSearch const& search);
+// The two kinds, each told by its content: an SCL image by its signature,
+// a TRD image by the TR-DOS id of its ninth sector.
+extern ImageKind const scl_image;
+extern ImageKind const trd_image;

@@ -1,4 +1,4 @@
-#include "tapelist/saved_variables.hpp"
+#include "stored/saved_variables.hpp"
 
 namespace saved_variables {
 

@@ -1,4 +1,4 @@
-#include "tapelist/spectrum_number.hpp"
+#include "stored/spectrum_number.hpp"
 
 #include <cstdint>
 #include <cstdlib>

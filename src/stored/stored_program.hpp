@@ -22,27 +22,43 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
-#include "tapelist/saved_variables.hpp"
-
-// Where a program was saved, which its preamble names.
-enum class SavedOn { tape, disk };
+#include "stored/saved_variables.hpp"
 
 // The autostart of a program saved with none: 32768 or more.
 constexpr long no_autostart = 32768;
 
-// What a program's header, or its entry in a disk's catalogue, says of it,
-// and the bytes saved.
+// The name a program is stored under, as its preamble shows it: at most
+// twelve characters (a disk file's name, a point and its extension), then
+// NUL.
+using StoredName = std::array<char, 13>;
+
+// The name `text`, as much of it as a StoredName holds.
+inline StoredName stored_name(std::string_view text)
+{
+    StoredName name{};
+    for (std::size_t i = 0; i < text.size() && i < name.size() - 1; ++i)
+        name[i] = text[i];
+    return name;
+}
+
+// What finds a program hands the walk: where it came from, as the
+// preamble names it, what its header or its entry in a catalogue says of
+// it, and the bytes saved.
 struct StoredProgram {
-    TapeName name;
-    SavedOn saved_on;
+    // "a tape file named", which the name follows in quotes, or the whole
+    // of what the preamble says it came from.
+    std::string_view origin;
+    bool named;
+    StoredName name;
     long data_length;    // the program and its saved variables
     long autostart;      // the line it runs from when loaded
     long program_length; // the program alone
-    // The bytes saved, program first, as far as the tape or disk holds them.
+    // The bytes saved, program first, as far as the image holds them.
     unsigned char const* body;
     unsigned char const* body_end;
 };
@@ -82,11 +98,13 @@ void write_preamble(StoredProgram const& program, Output* out)
     start_program_listing(out);
     for (std::string_view const line : preamble_heading)
         write_comment_line(line, out);
-    constexpr std::string_view from_tape = "; generated from a tape file named: \"";
-    constexpr std::string_view from_disk = "; generated from a disk file named: \"";
-    write_comment_text(program.saved_on == SavedOn::disk ? from_disk : from_tape, out);
-    write_comment_text(name_text(program.name), out);
-    write_comment_text("\"", out);
+    write_comment_text("; generated from ", out);
+    write_comment_text(program.origin, out);
+    if (program.named) {
+        write_comment_text(": \"", out);
+        write_comment_text(name_text(program.name), out);
+        write_comment_text("\"", out);
+    }
     write_comment_end(out);
     if (program.autostart < no_autostart) {
         write_comment_text("; autostart: line ", out);

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "convert/program_listing.hpp"
-#include "tapelist/spectrum_number.hpp"
+#include "stored/spectrum_number.hpp"
 
 namespace saved_variables {
 
