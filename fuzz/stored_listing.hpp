@@ -17,6 +17,7 @@
 #include "convert/program_listing.hpp"
 #include "convert/tape_header.hpp"
 #include "stored/spectrum_number.hpp"
+#include "stored/stored_program.hpp"
 
 namespace stored_listing {
 
@@ -62,7 +63,7 @@ inline std::string shown_name(std::string_view header)
 inline std::string preamble(std::string_view header)
 {
     std::string text;
-    for (std::string_view const line : preamble_heading)
+    for (std::string_view const line : stored_heading)
         text += comment_line(line);
     text += comment_line("; generated from a tape file named: \"" + shown_name(header) + "\"");
     long const autostart = low_byte_first(header, autostart_at);

@@ -109,6 +109,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         work = pattern;
         write_file(work + "/good.tap", good_tape);
+        write_file(work + "/notes.txt", "root:x:0:0:root:/root:/bin/sh\n");
         write_file(work + "/-x.tap", good_tape);
         write_file(work + "/badheader.tap", bytes({0x14, 0x00}));
         write_file(work + "/badflag.tap", header_block("TEST") + header_block("NEXT"));
@@ -332,16 +333,16 @@ char const no_program[] = "No BASIC program on this tape\n";
 INSTANTIATE_TEST_SUITE_P(
     TapelistModes, CommandLine,
     testing::Values(
-        ModeCase{"standard input to standard output", {}, "two.tap", 0, two_listings, "", {}, &tapelist},
-        ModeCase{"a TZX from standard input", {}, "two.tzx", 0, two_listings, "", {}, &tapelist},
+        ModeCase{"standard input to standard output", {}, "two.tap", 0, as_tapelist(two_listings), "", {}, &tapelist},
+        ModeCase{"a TZX from standard input", {}, "two.tzx", 0, as_tapelist(two_listings), "", {}, &tapelist},
         ModeCase{"empty standard input", {}, no_input, 13, "", no_program, {}, &tapelist},
-        ModeCase{"named input to standard output", {"two.tzx"}, no_input, 0, two_listings, "", {}, &tapelist},
-        ModeCase{"a name starting with a hyphen is a file", {"-x.tap"}, no_input, 0, good_listing, "", {},
+        ModeCase{"named input to standard output", {"two.tzx"}, no_input, 0, as_tapelist(two_listings), "", {}, &tapelist},
+        ModeCase{"a name starting with a hyphen is a file", {"-x.tap"}, no_input, 0, as_tapelist(good_listing), "", {},
                  &tapelist},
         ModeCase{"named input to a new file", {"two.tap", "new.bas"}, no_input, 0, "", "",
-                 {{"new.bas", two_listings}}, &tapelist},
+                 {{"new.bas", as_tapelist(two_listings)}}, &tapelist},
         ModeCase{"an existing output file is truncated", {"good.tzx", "old.bas"}, no_input, 0, "", "",
-                 {{"old.bas", good_listing}}, &tapelist},
+                 {{"old.bas", as_tapelist(good_listing)}}, &tapelist},
         ModeCase{"a missing input leaves the output alone", {"missing.tap", "old.bas"}, no_input, 2, "",
                  "Cannot open input file: missing.tap\n", {{"old.bas", old_listing}}, &tapelist},
         ModeCase{"a missing input creates no output", {"missing.tap", "new.bas"}, no_input, 2, "",
@@ -358,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                  no_program, {{"old.bas", ""}}, &tapelist},
         ModeCase{"TZX blocks left out, and no program", {"left-out.tzx"}, no_input, 13, "",
                  left_out_lines + no_program, {}, &tapelist},
-        ModeCase{"a cut TZX: what is there listed, status 13", {"cut.tzx"}, no_input, 13, good_listing,
+        ModeCase{"a cut TZX: what is there listed, status 13", {"cut.tzx"}, no_input, 13, as_tapelist(good_listing),
                  cut_line, {}, &tapelist},
         ModeCase{"a TZX header cut inside its version", {"cut-header.tzx"}, no_input, 13, "",
                  std::string("Input ends inside the TZX header\n") + no_program, {}, &tapelist},
@@ -370,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A ZIP archive or a gzip file is named for what it is, from a file and
-// from a pipe, and no block of it is reported as a tape's.
+// from a pipe, and no block of it is reported as a tape's; a file of no
+// kind that tapelist reads is said to be maybe none.
 struct PackedCase {
     char const* what;
     char const* file;
@@ -392,6 +394,8 @@ TEST_P(PackedInput, IsNamedForWhatItIs)
 char const zip_message[] =
     "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
 char const gzip_message[] = "The input is gzip-compressed, not a tape: gunzip it first\n";
+char const not_read_message[] =
+    "Input ends inside block 1: it is cut short, or it is not a file that tapelist reads\n";
 std::vector<std::string> const from_a_pipe = {"sh", "-c", "cat \"$1\" | \"$0\""};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,7 +405,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
                     PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
                     PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
-                    PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe}),
+                    PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe},
+                    PackedCase{"a text file", "notes.txt", not_read_message, {}},
+                    PackedCase{"a text file from a pipe", "notes.txt", not_read_message, from_a_pipe}),
     CaseName());
 
 // tzx2tap writes no TAP image to a terminal, whether it is standard output

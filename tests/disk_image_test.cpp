@@ -200,7 +200,7 @@ TEST_P(DiskDetection, ReadsATapeAsATape)
 {
     auto const& c = GetParam();
     auto const run = list_in_memory(c.input);
-    EXPECT_EQ(run.tap, convert_in_memory(c.program_tape).listing);
+    EXPECT_EQ(run.tap, as_tapelist(convert_in_memory(c.program_tape).listing));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.messages, "");
     EXPECT_EQ(run.bytes_read, static_cast<long>(c.input.size())) << "the whole tape is read";

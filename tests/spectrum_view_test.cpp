@@ -21,8 +21,8 @@ std::string view_of(std::string const& tape)
 std::string preamble_view(std::string const& name)
 {
     return "[[\"comment\",\"; lystrel - Sinclair ZX Spectrum Basic source code generator\"]]\n"
-           "[[\"comment\",\"; lystrel " LYSTREL_VERSION
-           " - turns the BASIC program of a TAP tape image into a text listing\"]]\n"
+           "[[\"comment\",\"; tapelist " LYSTREL_VERSION
+           " - lists every BASIC program of a tape or other image as it is stored\"]]\n"
            "[[\"comment\",\";\"]]\n"
            "[[\"comment\",\"; generated from a tape file named: \\\"" + name + "\\\"\"]]\n"
            "[[\"comment\",\";\"]]\n";
@@ -189,7 +189,7 @@ TEST(ProgramView, HasTheLinesOfTheText)
     EXPECT_EQ(view_of(tape), preamble_view("one") + R"([["ink-0 paper-7","   10A"]])" "\n" +
                                  preamble_view("two") + R"([["ink-0 paper-7","   20B"]])" "\n" +
                                  R"([["comment","; 1 byte follows the last line"]])" "\n");
-    EXPECT_EQ(text, preamble("one") + "   10A\n" + preamble("two") + "   20B\n; 1 byte follows the last line\n");
+    EXPECT_EQ(text, tapelist_preamble("one") + "   10A\n" + tapelist_preamble("two") + "   20B\n; 1 byte follows the last line\n");
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST_P(StoredLines, ListsTheLinesTheLengthsLeadTo)
 {
     auto const& c = GetParam();
     long const length = static_cast<long>(c.program.size());
-    EXPECT_EQ(listing_of(program_header(length, length) + data_block(c.program)), preamble("TEST") + c.lines);
+    EXPECT_EQ(listing_of(program_header(length, length) + data_block(c.program)), tapelist_preamble("TEST") + c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +104,7 @@ TEST_P(StoredLengths, TakeTheProgramAndVariablesTheHeaderNames)
 }
 
 std::string const with_autostart =
-    preamble("TEST").insert(preamble("TEST").size() - 2, "; autostart: line 10\n");
+    tapelist_preamble("TEST").insert(tapelist_preamble("TEST").size() - 2, "; autostart: line 10\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Header, StoredLengths,
@@ -112,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         LengthsCase{"an autostart line below 32768 is named", program_header(9, 9, 10), print_a,
                     with_autostart + "   10 PRINT \"A\"\n"},
         LengthsCase{"autostart 32768 or more is none", program_header(9, 9, 0xFFFF), print_a,
-                    preamble("TEST") + "   10 PRINT \"A\"\n"},
+                    tapelist_preamble("TEST") + "   10 PRINT \"A\"\n"},
         LengthsCase{"a program length past the block takes the whole block", program_header(100, 100), print_a,
-                    preamble("TEST") + "   10 PRINT \"A\"\n"},
+                    tapelist_preamble("TEST") + "   10 PRINT \"A\"\n"},
         LengthsCase{"a data length before the program's end saves no variables", program_header(9, 2),
-                    print_a + bytes({0x61}) + small_integer(5), preamble("TEST") + "   10 PRINT \"A\"\n"},
+                    print_a + bytes({0x61}) + small_integer(5), tapelist_preamble("TEST") + "   10 PRINT \"A\"\n"},
         LengthsCase{"a data length past the block takes the variables to its end", program_header(9, 500),
                     print_a + bytes({0x61}) + small_integer(5),
-                    preamble("TEST") + "   10 PRINT \"A\"\n;\n; variables saved with it:\n;  a = 5\n"},
+                    tapelist_preamble("TEST") + "   10 PRINT \"A\"\n;\n; variables saved with it:\n;  a = 5\n"},
         LengthsCase{"bytes past the data length are not variables", program_header(9, 15),
                     print_a + bytes({0x61}) + small_integer(5) + bytes({0x01, 0x02}),
-                    preamble("TEST") + "   10 PRINT \"A\"\n;\n; variables saved with it:\n;  a = 5\n"}),
+                    tapelist_preamble("TEST") + "   10 PRINT \"A\"\n;\n; variables saved with it:\n;  a = 5\n"}),
     CaseName());
 
 // A block cut inside its bytes: the program is every byte after its flag.
@@ -131,7 +131,7 @@ TEST(StoredLengths, TakeEveryByteAfterTheFlagOfACutBlock)
     std::string const block = data_block(print_a + run_line);
     auto const run = with_messages(
         [&] { return convert_in_memory(program_header(15, 15) + block.substr(0, block.size() - 2), list_every_program<std::FILE>); });
-    EXPECT_EQ(run.tap, preamble("TEST") + "   10 PRINT \"A\"\n   20 RUN \n");
+    EXPECT_EQ(run.tap, tapelist_preamble("TEST") + "   10 PRINT \"A\"\n   20 RUN \n");
     EXPECT_EQ(run.status, 13);
 }
 
@@ -149,7 +149,7 @@ TEST_P(SavedVariables, AreListedWhereTheyReadWholeAsVariables)
     long const length = static_cast<long>(print_a.size());
     std::string const tape =
         program_header(length, length + static_cast<long>(c.area.size())) + data_block(print_a + c.area);
-    EXPECT_EQ(listing_of(tape), preamble("TEST") + "   10 PRINT \"A\"\n" + c.lines);
+    EXPECT_EQ(listing_of(tape), tapelist_preamble("TEST") + "   10 PRINT \"A\"\n" + c.lines);
 }
 
 std::string const variables_heading = ";\n; variables saved with it:\n";

@@ -50,12 +50,32 @@ inline std::string program_tape(std::string_view program)
     return header_block("TEST") + data_block(program);
 }
 
-// The preamble the tool writes before the program lines.
+// The second line of lystrel's preamble, and of tapelist's.
+std::string const lystrel_line =
+    "; lystrel " LYSTREL_VERSION " - turns the BASIC program of a TAP tape image into a text listing\n";
+std::string const tapelist_line =
+    "; tapelist " LYSTREL_VERSION " - lists every BASIC program of a tape or other image as it is stored\n";
+
+// The preamble lystrel writes before the program lines.
 inline std::string preamble(std::string_view shown_name)
 {
-    return "; lystrel - Sinclair ZX Spectrum Basic source code generator\n"
-           "; lystrel " LYSTREL_VERSION " - turns the BASIC program of a TAP tape image into a text listing\n"
+    return "; lystrel - Sinclair ZX Spectrum Basic source code generator\n" + lystrel_line +
            ";\n"
            "; generated from a tape file named: \"" + std::string(shown_name) + "\"\n"
            ";\n";
+}
+
+// Listings as lystrel writes them, as tapelist writes them: with its own
+// second line in each preamble.
+inline std::string as_tapelist(std::string listing)
+{
+    for (std::size_t at = listing.find(lystrel_line); at != std::string::npos; at = listing.find(lystrel_line, at))
+        listing.replace(at, lystrel_line.size(), tapelist_line);
+    return listing;
+}
+
+// The preamble tapelist writes for a tape's program named `shown_name`.
+inline std::string tapelist_preamble(std::string_view shown_name)
+{
+    return as_tapelist(preamble(shown_name));
 }

@@ -40,6 +40,8 @@ std::string const game = header_block("game") + data_block(second_program);
 std::string const code = header_of_type(3, "screen") + tap_block(bytes({0xFF, 0x00, 0x40, 0x12}));
 std::string const left_out_line = "Program \"game\" left out: no data block follows its header\n";
 std::string const none_line = "No BASIC program on this tape\n";
+std::string const maybe_no_tape_line =
+    "Input ends inside block 1: it is cut short, or it is not a file that tapelist reads\n";
 
 struct SearchCase {
     char const* what;
@@ -63,7 +65,7 @@ TEST_P(ProgramSearch, ListsEachProgramItFinds)
     auto const& c = GetParam();
     std::string expected;
     for (auto const& tape : c.listed)
-        expected += convert_in_memory(tape).listing;
+        expected += as_tapelist(convert_in_memory(tape).listing);
     auto const run = list_in_memory(c.tape);
     EXPECT_EQ(run.tap, expected);
     EXPECT_EQ(run.status, c.status);
@@ -144,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Input ends inside block 4\n" + left_out_line},
         SearchCase{"a header cut short is no program", loader + header_block("game").substr(0, 12),
                    {loader + header_block("game").substr(0, 12)}, 13, "Input ends inside block 3\n"},
-        SearchCase{"a cut tape with no program", header_block("game").substr(0, 1), {}, 13,
-                   "Input ends inside block 1\n" + none_line}),
+        SearchCase{"a tape cut inside its first block may be no tape", header_block("game").substr(0, 1), {}, 13,
+                   maybe_no_tape_line},
+        SearchCase{"a text file is read as a tape cut inside its first block",
+                   "root:x:0:0:root:/root:/bin/sh\n", {}, 13, maybe_no_tape_line},
+        SearchCase{"a cut tape with no program after its first block", code + header_block("game").substr(0, 5),
+                   {}, 13, "Input ends inside block 3\n" + none_line}),
     CaseName());
 
 // The lines tzx2tap writes for a block it leaves out and for a cut input.
@@ -195,8 +201,8 @@ TEST(ProgramSearchOutput, FindsTheNextProgramAfterOneThatEndsInsideALine)
 {
     auto const run = list_in_memory(header_block("one") + data_block(ends_in_line_header) + header_block("two") +
                                     data_block(ends_in_number) + game);
-    EXPECT_EQ(run.tap, preamble("one") + "   10 PRINT \"A\"\n; 1 byte follows the last line\n" + preamble("two") +
-                           "   10 GO TO 1`0e;\n" + convert_in_memory(game).listing);
+    EXPECT_EQ(run.tap, tapelist_preamble("one") + "   10 PRINT \"A\"\n; 1 byte follows the last line\n" + tapelist_preamble("two") +
+                           "   10 GO TO 1`0e;\n" + as_tapelist(convert_in_memory(game).listing));
     EXPECT_EQ(run.status, 0);
 }
 

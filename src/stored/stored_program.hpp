@@ -63,6 +63,10 @@ struct StoredProgram {
     unsigned char const* body_end;
 };
 
+// The preamble's three lines before the one that names where a program
+// came from, without their line ends: tapelist's own, in every listing.
+extern std::array<std::string_view, 3> const stored_heading;
+
 namespace stored_walk {
 
 using namespace program_walk;
@@ -96,7 +100,7 @@ template <class Output>
 void write_preamble(StoredProgram const& program, Output* out)
 {
     start_program_listing(out);
-    for (std::string_view const line : preamble_heading)
+    for (std::string_view const line : stored_heading)
         write_comment_line(line, out);
     write_comment_text("; generated from ", out);
     write_comment_text(program.origin, out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "convert/tape_header.hpp"
 #include "filter/message_text.hpp"
@@ -55,9 +56,12 @@ bool read_tap_block(TapeSearch& search)
     if (search.got != search.length) {
         search.cut = true;
         // A failed read is no end of input: the end of the run reports it.
+        // An input that ends inside its first block may be no tape at all.
         NumberText block_text;
+        std::string_view const maybe_no_tape =
+            search.block == 0 ? ": it is cut short, or it is not a file that tapelist reads\n" : "\n";
         if (!stream_ferror(search.in))
-            write_message({"Input ends inside block ", decimal_text(search.block + 1, block_text), "\n"});
+            write_message({"Input ends inside block ", decimal_text(search.block + 1, block_text), maybe_no_tape});
     }
     return true;
 }
@@ -166,8 +170,10 @@ int end_search(TapeSearch& search)
         leave_out_held_program(search);
     if (search.programs_listed == 0) {
         // After a failed read the rest of the tape is not known; the end
-        // of the run reports the failure instead.
-        if (!stream_ferror(search.in))
+        // of the run reports the failure instead. A TAP image cut inside
+        // its first block is said to be maybe no tape at all already.
+        bool const cut_in_first_block = search.cut && !search.is_tzx && search.block == 1;
+        if (!stream_ferror(search.in) && !cut_in_first_block)
             stream_puts("No BASIC program on this tape\n", stderr);
         return exit_format_error;
     }
