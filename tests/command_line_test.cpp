@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -369,8 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                  &tapelist}),
     CaseName());
 
-// A ZIP archive or a gzip file is named for what it is, from a file and
-// from a pipe, and no block of it is reported as a tape's.
+// A ZIP archive or a gzip file is named for what it is, by tapelist and
+// tzx2tap alike, from a file and from a pipe, and no block of it is
+// reported as a tape's.
 struct PackedCase {
     char const* what;
     char const* file;
@@ -378,15 +380,15 @@ struct PackedCase {
     std::vector<std::string> wrapper;
 };
 
-class PackedInput : public ToolRun, public testing::WithParamInterface<PackedCase> {};
+class PackedInput : public ToolRun, public testing::WithParamInterface<std::tuple<Program const*, PackedCase>> {};
 
 TEST_P(PackedInput, IsNamedForWhatItIs)
 {
-    auto const& c = GetParam();
-    auto const outcome = run(TAPELIST_BINARY, {c.file}, no_input, nullptr, c.wrapper);
-    EXPECT_EQ(outcome.status, 13);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, c.message);
+    auto const& [program, c] = GetParam();
+    auto const outcome = run(program->binary, {c.file}, no_input, nullptr, c.wrapper);
+    EXPECT_EQ(outcome.status, 13) << c.what;
+    EXPECT_EQ(outcome.out, "") << c.what;
+    EXPECT_EQ(outcome.err, c.message) << c.what;
 }
 
 char const zip_message[] =
@@ -395,14 +397,19 @@ char const gzip_message[] = "The input is gzip-compressed, not a tape: gunzip it
 std::vector<std::string> const from_a_pipe = {"sh", "-c", "cat \"$1\" | \"$0\""};
 
 INSTANTIATE_TEST_SUITE_P(
-    Tapelist, PackedInput,
-    testing::Values(PackedCase{"a ZIP archive", "game.zip", zip_message, {}},
-                    PackedCase{"a ZIP archive from a pipe", "game.zip", zip_message, from_a_pipe},
-                    PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
-                    PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
-                    PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
-                    PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe}),
-    CaseName());
+    TapelistAndTzx2tap, PackedInput,
+    testing::Combine(
+        testing::Values(&tapelist, &tzx2tap),
+        testing::Values(PackedCase{"a ZIP archive", "game.zip", zip_message, {}},
+                        PackedCase{"a ZIP archive from a pipe", "game.zip", zip_message, from_a_pipe},
+                        PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
+                        PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
+                        PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
+                        PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe})),
+    [](testing::TestParamInfo<std::tuple<Program const*, PackedCase>> const& packed) {
+        return case_name(std::string(std::get<0>(packed.param) == &tapelist ? "tapelist " : "tzx2tap ") +
+                         std::get<1>(packed.param).what);
+    });
 
 // tzx2tap writes no TAP image to a terminal, whether it is standard output
 // or named; the text that lystrel and tapelist write goes to one as to any

@@ -6,7 +6,8 @@
 // Reads the TZX image from the named file or standard input and writes the
 // TAP image to the named file or standard output. Every argument is a file
 // name, even one that starts with a hyphen. A terminal is no place for a
-// TAP image: tzx2tap writes nothing to one.
+// TAP image: tzx2tap writes nothing to one. A ZIP archive or a gzip file is
+// named for what it is.
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "convert/tape_header.hpp"
 #include "filter/message_text.hpp"
+#include "filter/packed_file.hpp"
 
 namespace {
 
@@ -166,45 +166,13 @@ void tell_tap_from_disk(TapeSearch& search)
         search.disk = start_disk_search(search.in, start);
 }
 
-// The files that tapes are most often downloaded in, by the bytes they
-// start with, which start no tape image: a ZIP archive (an empty one starts
-// with its end record) and a gzip file (its ID, then deflate, the one
-// method the format has).
-struct PackedFile {
-    std::string_view start;
-    std::string_view message;
-};
-
-constexpr char zip_message[] =
-    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
-// The most of them read to tell: no more of a packed file is read.
-constexpr long packed_start_size = 4;
-constexpr std::array<PackedFile, 3> packed_files = {{
-    {"PK\x03\x04", zip_message},
-    {"PK\x05\x06", zip_message},
-    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
-}};
-
-// Names a packed file for what it is, rather than listing its bytes as
-// blocks of a broken tape; returns whether the input is one.
-bool refuse_packed_file(TapeSearch& search)
-{
-    for (PackedFile const& packed : packed_files) {
-        if (starts_with(search.start, packed.start)) {
-            stream_puts(packed.message, stderr);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 TapeSearch start_search(std::FILE* in)
 {
     TapeSearch search{in};
     search.start = read_first_bytes(in, no_bytes_read(), packed_start_size);
-    search.packed = refuse_packed_file(search);
+    search.packed = refuse_packed_file(search.start);
     if (search.packed)
         return search;
     search.start = read_first_bytes(in, search.start, static_cast<long>(tzx_signature.size()));
