@@ -412,8 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // tzx2tap writes no TAP image to a terminal, whether it is standard output
-// or named; the text that lystrel and tapelist write goes to one as to any
-// output. "TERMINAL" in the arguments stands for the terminal's name.
+// or named, and says which; the text that lystrel and tapelist write goes
+// to one as to any output. "TERMINAL" in the arguments and the message
+// stands for the terminal's name.
 struct TerminalCase {
     char const* what;
     Program const* program;
@@ -421,6 +422,7 @@ struct TerminalCase {
     int status;
     std::string err;
     bool written;
+    std::vector<std::string> wrapper = {};
 };
 
 class TerminalOutput : public ToolRun, public testing::WithParamInterface<TerminalCase> {};
@@ -435,9 +437,12 @@ TEST_P(TerminalOutput, GetsNoTapImage)
     std::string const terminal_name = ptsname(terminal);
     std::vector<std::string> args = c.args;
     std::replace(args.begin(), args.end(), std::string("TERMINAL"), terminal_name);
-    auto const outcome = run(c.program->binary, args, no_input, terminal_name.c_str());
+    std::string err = c.err;
+    if (std::size_t const at = err.find("TERMINAL"); at != std::string::npos)
+        err.replace(at, std::string("TERMINAL").size(), terminal_name);
+    auto const outcome = run(c.program->binary, args, no_input, terminal_name.c_str(), c.wrapper);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.err, err);
     // What the program wrote waits to be read at the terminal's other end.
     fcntl(terminal, F_SETFL, O_NONBLOCK);
     char byte;
@@ -447,12 +452,17 @@ TEST_P(TerminalOutput, GetsNoTapImage)
 
 char const terminal_message[] =
     "Not writing a TAP image to a terminal: name an output file, or send it to a file or a pipe\n";
+char const named_terminal_message[] = "Not writing a TAP image to the terminal named as the output: TERMINAL\n";
+// good.tzx from a pipe, read as /dev/stdin, to the output named.
+std::vector<std::string> const from_a_pipe_to = {"sh", "-c", "cat good.tzx | \"$0\" /dev/stdin \"$1\""};
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TerminalOutput,
     testing::Values(TerminalCase{"tzx2tap to standard output", &tzx2tap, {"good.tzx"}, 3, terminal_message, false},
                     TerminalCase{"tzx2tap to a named terminal", &tzx2tap, {"good.tzx", "TERMINAL"}, 3,
-                                 terminal_message, false},
+                                 named_terminal_message, false},
+                    TerminalCase{"tzx2tap from a pipe to a named terminal", &tzx2tap, {"TERMINAL"}, 3,
+                                 named_terminal_message, false, from_a_pipe_to},
                     TerminalCase{"tzx2tap to a file", &tzx2tap, {"good.tzx", "new.tap"}, 0, "", false},
                     TerminalCase{"lystrel", &lystrel, {"good.tap"}, 0, "", true},
                     TerminalCase{"tapelist", &tapelist, {"good.tzx", "TERMINAL"}, 0, "", true}),
