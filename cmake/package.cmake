@@ -3,9 +3,9 @@
 # machine:
 #
 #   cmake --install build --prefix /usr/local
-#       the programs and their manual pages under the prefix; the build
-#       folder's install_manifest.txt names what was installed, for the
-#       uninstall
+#       the programs, their manual pages and the example tapes under the
+#       prefix; the build folder's install_manifest.txt names what was
+#       installed, for the uninstall
 #   cpack -G DEB, in the build folder
 #       a Debian package, installed and removed by apt or dpkg, which also
 #       carries the copyright file and the changelog Debian asks for
@@ -16,6 +16,8 @@
 # overwrites the install_manifest.txt of an install under a prefix.
 #
 #   tool     the programs (both ways)
+#   examples the example tapes, disks and archive that the manual pages'
+#            examples use, in share/doc/lystrel/examples (both ways)
 #   manual   the manual pages as they are (cmake --install only)
 #   debian   the package's manual pages, compressed, its copyright file and
 #            changelog (the package only)
@@ -66,6 +68,9 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
 endif()
 list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE built_manual_pages)
 install(FILES ${built_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+install(FILES examples/hello.tap examples/lessons.tap examples/maze.tap examples/maze.tzx examples/vault.tap
+  examples/programs.trd examples/programs.scl examples/programs.zip
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT examples)
 
 # The package's own files, in package/ of the build folder.
 find_program(LYSTREL_GZIP gzip)
@@ -118,6 +123,7 @@ install(FILES ${package_dir}/copyright ${package_dir}/changelog.gz
 
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${PROJECT_BINARY_DIR};lystrel;tool;/"
+  "${PROJECT_BINARY_DIR};lystrel;examples;/"
   "${PROJECT_BINARY_DIR};lystrel;debian;/")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lystrel)
