@@ -3,7 +3,8 @@
 # Debian package, and checks that the install and the package each hold
 # every program, its manual page and the example tapes, that the manual
 # pages' examples run as written on the installed programs and tapes, that
-# the package holds the files Debian asks for, and that making the package leaves the install's manifest (what its
+# the package holds the files Debian asks for and says what it holds, and
+# that making the package leaves the install's manifest (what its
 # uninstall removes) alone.
 #
 #   install_test.sh <build folder> <program>...
@@ -61,6 +62,17 @@ if command -v dpkg-deb >/dev/null; then
     sort "$scratch/files" | cmp - "$scratch/packed"
     dpkg-deb -f "$deb" Package Version Maintainer | tr '\n' ' '
     echo
+
+    # The description says what the package holds: each program, the
+    # tape and disk images tapelist reads, and where the examples are.
+    summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+    test "$summary" = "list the BASIC programs of ZX Spectrum tape and disk images"
+    # (its lines joined, as a phrase may be broken across two)
+    dpkg-deb -f "$deb" Description | tr '\n' ' ' | tr -s ' ' >"$scratch/description"
+    for word in "$@" TAP TZX TRD SCL "every BASIC program" "as it is stored" /usr/share/doc/lystrel/examples; do
+        grep -q -F -e "$word" "$scratch/description" || { echo "the description does not say $word" >&2; exit 1; }
+    done
+    echo "description: $summary"
 
     # The maintainer is the one configured.
     contact=$(sed -n 's/^LYSTREL_PACKAGE_CONTACT:STRING=//p' "$build/CMakeCache.txt")
