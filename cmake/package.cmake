@@ -3,9 +3,9 @@
 # machine:
 #
 #   cmake --install build --prefix /usr/local
-#       the programs and their manual pages under the prefix; the build
-#       folder's install_manifest.txt names what was installed, for the
-#       uninstall
+#       the programs, their manual pages and the example tapes under the
+#       prefix; the build folder's install_manifest.txt names what was
+#       installed, for the uninstall
 #   cpack -G DEB, in the build folder
 #       a Debian package, installed and removed by apt or dpkg, which also
 #       carries the copyright file and the changelog Debian asks for
@@ -16,6 +16,8 @@
 # overwrites the install_manifest.txt of an install under a prefix.
 #
 #   tool     the programs (both ways)
+#   examples the example tapes, disks and archive that the manual pages'
+#            examples use, in share/doc/lystrel/examples (both ways)
 #   manual   the manual pages as they are (cmake --install only)
 #   debian   the package's manual pages, compressed, its copyright file and
 #            changelog (the package only)
@@ -66,6 +68,9 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
 endif()
 list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE built_manual_pages)
 install(FILES ${built_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+install(FILES examples/hello.tap examples/lessons.tap examples/maze.tap examples/maze.tzx examples/vault.tap
+  examples/programs.trd examples/programs.scl examples/programs.zip
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT examples)
 
 # The package's own files, in package/ of the build folder.
 find_program(LYSTREL_GZIP gzip)
@@ -118,38 +123,40 @@ install(FILES ${package_dir}/copyright ${package_dir}/changelog.gz
 
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${PROJECT_BINARY_DIR};lystrel;tool;/"
+  "${PROJECT_BINARY_DIR};lystrel;examples;/"
   "${PROJECT_BINARY_DIR};lystrel;debian;/")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lystrel)
 set(CPACK_PACKAGE_VENDOR "the lystrel developers")
 set(CPACK_PACKAGE_CONTACT "${LYSTREL_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYSTREL_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the BASIC program saved in a ZX Spectrum tape image")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the BASIC programs of ZX Spectrum tape and disk images")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "lystrel reads a ZX Spectrum tape image in the TAP format whose first two
-blocks are a saved BASIC program, and writes the program as plain text:
-line numbers in five columns, keywords spelled out, and control codes,
-block graphics and user-defined graphics as short hexadecimal escapes. Old
-tapes can then be read, compared, archived and searched with ordinary text
-tools.
+  "tapelist lists every BASIC program saved in a ZX Spectrum tape image, TAP
+or TZX, in tape order, and every BASIC file of a TR-DOS disk image, TRD or
+SCL, in catalogue order: a loader and the program it loads, or the lessons
+of a covertape, one after the other. Each program is listed as it is
+stored, as plain text: line numbers in five columns, keywords spelled out,
+numbers as typed, and control codes, block graphics and user-defined
+graphics as short hexadecimal escapes; its autostart line and what was
+saved after its lines, its variables among them, are comment lines. Old
+tapes and disks can then be read, compared, archived and searched with
+ordinary text tools.
 
-It works as a Unix filter: the tape comes from a file or standard input,
-the listing goes to a file or standard output, and each failure is one line
-on standard error with an exit status of its own.
+lystrel lists the BASIC program that a TAP tape image starts with, and
+where the tape starts with anything else, stops with a message that says
+what it starts with.
 
-The package also holds tzx2tap, which turns a TZX tape image, the form most
-archived tapes are kept in, into the TAP image of its data blocks:
-standard speed, turbo speed and pure data blocks are kept as stored, and
-each block a TAP image cannot carry (direct recordings, CSW recordings and
-generalized data, which are sound rather than bytes) is named on standard
-error. The pipe 'tzx2tap game.tzx | lystrel' lists the program of a TZX file.
+tzx2tap turns a TZX tape image, the form most archived tapes are kept in,
+into the TAP image of its data blocks: standard speed, turbo speed and pure
+data blocks are kept as stored, and each block that a TAP image cannot
+carry (a recording of the tape's sound, say) is named on standard error.
 
-The third program, tapelist, lists every BASIC program of a TAP or TZX
-tape image, in tape order, each as lystrel lists it: a loader and the
-program it loads, or the lessons of a covertape, one after the other. It
-reads a TZX image as tzx2tap does, passes over code, arrays and headerless
-blocks, and names on standard error each program whose data block is
-missing.")
+All three work as Unix filters: the tape or disk comes from a file or
+standard input, the output goes to a file or standard output, and each
+failure is one line on standard error with an exit status of its own. The
+example tapes, disks and archive that the manual pages use are in
+/usr/share/doc/lystrel/examples.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")

@@ -4,7 +4,9 @@
 # CODE block with the game's code, written here byte by byte as zmakebas
 # makes only program blocks; maze.tzx is the same tape as a TZX file, its
 # code saved at a turbo speed. lessons.tap holds two programs, a menu and
-# the lesson it loads.
+# the lesson it loads. vault.tap, the disk images programs.trd and
+# programs.scl and the archive programs.zip are made below (the archive
+# with zip, Debian package zip).
 set -e
 cd "$(dirname "$0")"
 zmakebas -n hello -a 10 -o hello.tap hello.bas
@@ -110,3 +112,15 @@ data_length=$#
 # code file, as a TRD image and as an SCL image (see make-disk.sh).
 ./make-disk.sh trd programs.trd maze.tap lessons.tap
 ./make-disk.sh scl programs.scl maze.tap lessons.tap
+
+# programs.zip: the TRD image in a ZIP archive, as disk images are often
+# downloaded, made with zip (Debian package zip). Its entry is dated
+# 1980-01-01, the earliest date a ZIP archive holds, its mode is 0644 and
+# no extra field is kept, so that every run makes the same bytes.
+zip_folder=$(mktemp -d)
+cp programs.trd "$zip_folder/programs.trd"
+chmod 644 "$zip_folder/programs.trd"
+TZ=UTC0 touch -t 198001010000 "$zip_folder/programs.trd"
+rm -f programs.zip
+TZ=UTC0 zip -q -X -9 -j programs.zip "$zip_folder/programs.trd"
+rm -rf "$zip_folder"

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -370,9 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
                  &tapelist}),
     CaseName());
 
-// A ZIP archive or a gzip file is named for what it is, from a file and
-// from a pipe, and no block of it is reported as a tape's; a file of no
-// kind that tapelist reads is said to be maybe none.
+// A ZIP archive or a gzip file is named for what it is, by tapelist and
+// tzx2tap alike, from a file and from a pipe, and no block of it is
+// reported as a tape's; a file of no kind that tapelist reads is said by
+// tapelist to be maybe none.
 struct PackedCase {
     char const* what;
     char const* file;
@@ -380,15 +382,15 @@ struct PackedCase {
     std::vector<std::string> wrapper;
 };
 
-class PackedInput : public ToolRun, public testing::WithParamInterface<PackedCase> {};
+class PackedInput : public ToolRun, public testing::WithParamInterface<std::tuple<Program const*, PackedCase>> {};
 
 TEST_P(PackedInput, IsNamedForWhatItIs)
 {
-    auto const& c = GetParam();
-    auto const outcome = run(TAPELIST_BINARY, {c.file}, no_input, nullptr, c.wrapper);
-    EXPECT_EQ(outcome.status, 13);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, c.message);
+    auto const& [program, c] = GetParam();
+    auto const outcome = run(program->binary, {c.file}, no_input, nullptr, c.wrapper);
+    EXPECT_EQ(outcome.status, 13) << c.what;
+    EXPECT_EQ(outcome.out, "") << c.what;
+    EXPECT_EQ(outcome.err, c.message) << c.what;
 }
 
 char const zip_message[] =
@@ -399,20 +401,32 @@ char const not_read_message[] =
 std::vector<std::string> const from_a_pipe = {"sh", "-c", "cat \"$1\" | \"$0\""};
 
 INSTANTIATE_TEST_SUITE_P(
+    TapelistAndTzx2tap, PackedInput,
+    testing::Combine(
+        testing::Values(&tapelist, &tzx2tap),
+        testing::Values(PackedCase{"a ZIP archive", "game.zip", zip_message, {}},
+                        PackedCase{"a ZIP archive from a pipe", "game.zip", zip_message, from_a_pipe},
+                        PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
+                        PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
+                        PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
+                        PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe})),
+    [](testing::TestParamInfo<std::tuple<Program const*, PackedCase>> const& packed) {
+        return case_name(std::string(std::get<0>(packed.param) == &tapelist ? "tapelist " : "tzx2tap ") +
+                         std::get<1>(packed.param).what);
+    });
+INSTANTIATE_TEST_SUITE_P(
     Tapelist, PackedInput,
-    testing::Values(PackedCase{"a ZIP archive", "game.zip", zip_message, {}},
-                    PackedCase{"a ZIP archive from a pipe", "game.zip", zip_message, from_a_pipe},
-                    PackedCase{"an empty ZIP archive", "empty.zip", zip_message, {}},
-                    PackedCase{"an empty ZIP archive from a pipe", "empty.zip", zip_message, from_a_pipe},
-                    PackedCase{"a gzip file", "good.tap.gz", gzip_message, {}},
-                    PackedCase{"a gzip file from a pipe", "good.tap.gz", gzip_message, from_a_pipe},
-                    PackedCase{"a text file", "notes.txt", not_read_message, {}},
-                    PackedCase{"a text file from a pipe", "notes.txt", not_read_message, from_a_pipe}),
-    CaseName());
+    testing::Combine(testing::Values(&tapelist),
+                     testing::Values(PackedCase{"a text file", "notes.txt", not_read_message, {}},
+                                     PackedCase{"a text file from a pipe", "notes.txt", not_read_message, from_a_pipe})),
+    [](testing::TestParamInfo<std::tuple<Program const*, PackedCase>> const& packed) {
+        return case_name(std::get<1>(packed.param).what);
+    });
 
 // tzx2tap writes no TAP image to a terminal, whether it is standard output
-// or named; the text that lystrel and tapelist write goes to one as to any
-// output. "TERMINAL" in the arguments stands for the terminal's name.
+// or named, and says which; the text that lystrel and tapelist write goes
+// to one as to any output. "TERMINAL" in the arguments and the message
+// stands for the terminal's name.
 struct TerminalCase {
     char const* what;
     Program const* program;
@@ -420,6 +434,7 @@ struct TerminalCase {
     int status;
     std::string err;
     bool written;
+    std::vector<std::string> wrapper = {};
 };
 
 class TerminalOutput : public ToolRun, public testing::WithParamInterface<TerminalCase> {};
@@ -434,9 +449,12 @@ TEST_P(TerminalOutput, GetsNoTapImage)
     std::string const terminal_name = ptsname(terminal);
     std::vector<std::string> args = c.args;
     std::replace(args.begin(), args.end(), std::string("TERMINAL"), terminal_name);
-    auto const outcome = run(c.program->binary, args, no_input, terminal_name.c_str());
+    std::string err = c.err;
+    if (std::size_t const at = err.find("TERMINAL"); at != std::string::npos)
+        err.replace(at, std::string("TERMINAL").size(), terminal_name);
+    auto const outcome = run(c.program->binary, args, no_input, terminal_name.c_str(), c.wrapper);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.err, err);
     // What the program wrote waits to be read at the terminal's other end.
     fcntl(terminal, F_SETFL, O_NONBLOCK);
     char byte;
@@ -446,12 +464,17 @@ TEST_P(TerminalOutput, GetsNoTapImage)
 
 char const terminal_message[] =
     "Not writing a TAP image to a terminal: name an output file, or send it to a file or a pipe\n";
+char const named_terminal_message[] = "Not writing a TAP image to the terminal named as the output: TERMINAL\n";
+// good.tzx from a pipe, read as /dev/stdin, to the output named.
+std::vector<std::string> const from_a_pipe_to = {"sh", "-c", "cat good.tzx | \"$0\" /dev/stdin \"$1\""};
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TerminalOutput,
     testing::Values(TerminalCase{"tzx2tap to standard output", &tzx2tap, {"good.tzx"}, 3, terminal_message, false},
                     TerminalCase{"tzx2tap to a named terminal", &tzx2tap, {"good.tzx", "TERMINAL"}, 3,
-                                 terminal_message, false},
+                                 named_terminal_message, false},
+                    TerminalCase{"tzx2tap from a pipe to a named terminal", &tzx2tap, {"TERMINAL"}, 3,
+                                 named_terminal_message, false, from_a_pipe_to},
                     TerminalCase{"tzx2tap to a file", &tzx2tap, {"good.tzx", "new.tap"}, 0, "", false},
                     TerminalCase{"lystrel", &lystrel, {"good.tap"}, 0, "", true},
                     TerminalCase{"tapelist", &tapelist, {"good.tzx", "TERMINAL"}, 0, "", true}),

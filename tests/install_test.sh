@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs the built programs into a scratch prefix and packs them as a
 # Debian package, and checks that the install and the package each hold
-# every program and its manual page, that the package holds the files
-# Debian asks for, and that making the package leaves the install's
-# manifest (what its uninstall removes) alone.
+# every program, its manual page and the example tapes, that the manual
+# pages' examples run as written on the installed programs and tapes, that
+# the package holds the files Debian asks for and says what it holds, and
+# that making the package leaves the install's manifest (what its
+# uninstall removes) alone.
 #
 #   install_test.sh <build folder> <program>...
 set -eu
@@ -26,6 +28,17 @@ for program in "$@"; do
     printf '%s\n' "$scratch/prefix/bin/$program" "$scratch/prefix/share/man/man1/$program.1" >>"$scratch/expected"
 done
 
+# The example tapes, disks and archive that the manual pages use.
+source=$(cd "$(dirname "$0")/.." && pwd)
+examples="hello.tap lessons.tap maze.tap maze.tzx vault.tap programs.trd programs.scl programs.zip"
+for example in $examples; do
+    cmp "$source/examples/$example" "$scratch/prefix/share/doc/lystrel/examples/$example"
+    echo "$scratch/prefix/share/doc/lystrel/examples/$example" >>"$scratch/expected"
+done
+echo "install: share/doc/lystrel/examples: $examples"
+sh "$(dirname "$0")/manual_examples_test.sh" "$scratch/prefix/bin" "$scratch/prefix/share/doc/lystrel/examples" \
+    "$scratch"/prefix/share/man/man1/*.1
+
 # The manifest names the files installed, and nothing else.
 sort -o "$scratch/expected" "$scratch/expected"
 { cat "$manifest"; echo; } | sed '/^$/d' | sort >"$scratch/listed"
@@ -41,11 +54,25 @@ if command -v dpkg-deb >/dev/null; then
     done >"$scratch/files"
     printf '%s\n' '-rw-r--r-- ./usr/share/doc/lystrel/copyright' \
         '-rw-r--r-- ./usr/share/doc/lystrel/changelog.gz' >>"$scratch/files"
+    for example in $examples; do
+        echo "-rw-r--r-- ./usr/share/doc/lystrel/examples/$example"
+    done >>"$scratch/files"
     # The package's files are these, and no other.
     grep '^-' "$scratch/contents" | sort >"$scratch/packed"
     sort "$scratch/files" | cmp - "$scratch/packed"
     dpkg-deb -f "$deb" Package Version Maintainer | tr '\n' ' '
     echo
+
+    # The description says what the package holds: each program, the
+    # tape and disk images tapelist reads, and where the examples are.
+    summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+    test "$summary" = "list the BASIC programs of ZX Spectrum tape and disk images"
+    # (its lines joined, as a phrase may be broken across two)
+    dpkg-deb -f "$deb" Description | tr '\n' ' ' | tr -s ' ' >"$scratch/description"
+    for word in "$@" TAP TZX TRD SCL "every BASIC program" "as it is stored" /usr/share/doc/lystrel/examples; do
+        grep -q -F -e "$word" "$scratch/description" || { echo "the description does not say $word" >&2; exit 1; }
+    done
+    echo "description: $summary"
 
     # The maintainer is the one configured.
     contact=$(sed -n 's/^LYSTREL_PACKAGE_CONTACT:STRING=//p' "$build/CMakeCache.txt")

@@ -2,10 +2,10 @@
 # Checks the README against the tool and the build:
 #
 #   readme_test.sh listings <folder of the programs> <README.md>
-#       every `$ lystrel ...` and `$ tapelist ...` command shown in a
-#       console block of the README prints exactly the lines shown after
-#       it (run from the folder of the README), and every example tape is
-#       shown so
+#       every command shown after `$ ` in a console block of the README
+#       prints exactly the lines shown after it, run in order by sh in a
+#       scratch folder whose examples/ is the README's, with the programs
+#       first on the PATH; every example tape is listed so
 #   readme_test.sh quick-start <README.md>
 #       the quick start is one code block of exactly two commands, the
 #       second of which fails when no test ran
@@ -17,30 +17,26 @@ case $1 in
 listings)
     tools=$(cd "$2" && pwd) readme=$3
     cd "$(dirname "$readme")"
+    mkdir "$scratch/work"
+    ln -s "$(pwd)/examples" "$scratch/work/examples"
     awk -v dir="$scratch" '
         /^```console/ { block = 1; shown = 0; next }
         block && /^```/ { block = 0; next }
         block && /^\$ / {
-            shown = 0
-            if ($2 == "lystrel" || $2 == "tapelist") {
-                shown = ++commands
-                sub(/^\$ /, "")
-                print > (dir "/command" shown)
-                printf "" > (dir "/expected" shown)
-            }
+            shown = sprintf("%03d", ++commands)
+            sub(/^\$ /, "")
+            print > (dir "/command" shown)
+            printf "" > (dir "/expected" shown)
             next
         }
         block && shown { print > (dir "/expected" shown) }
     ' "$readme"
     for command in "$scratch"/command*; do
-        test -f "$command" || { echo "no lystrel command in the README" >&2; exit 1; }
+        test -f "$command" || { echo "no command in the README" >&2; exit 1; }
         expected=$scratch/expected${command##*command}
-        # The program's name, then file names without blanks or quotes.
-        # shellcheck disable=SC2046
-        set -- $(cat "$command")
-        program=$1
-        shift
-        "$tools/$program" "$@" >"$scratch/actual" || true
+        # Its status is not shown: a tape that does not list, or a diff,
+        # ends with one that is not 0.
+        (cd "$scratch/work" && PATH=$tools:$PATH sh -c "$(cat "$command")") >"$scratch/actual" || true
         if ! cmp -s "$expected" "$scratch/actual"; then
             echo "the README shows another listing for: $(cat "$command")" >&2
             diff "$expected" "$scratch/actual" >&2 || true

@@ -5,7 +5,9 @@
 //                  disk image too, which tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
-//                   (not for a TZX whose TAP is empty: nothing to read)
+//                   (not for a TZX whose TAP is empty: nothing to read, nor
+//                   for a file that tapelist has named, a gzip file say:
+//                   its words are then the only ones)
 // - the Spectrum's view of the listings: tapeview input output.view
 // - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
 //
@@ -206,6 +208,14 @@ function explanationOf(message) {
   return null;
 }
 
+// Numbers as the page's language writes them, thousands separated.
+const numbers = new Intl.NumberFormat(document.documentElement.lang);
+
+// `count` of a thing, as "1 line" or "36,406 bytes".
+function counted(count, thing) {
+  return `${numbers.format(count)} ${count === 1 ? thing : `${thing}s`}`;
+}
+
 function element(name, className, text) {
   const made = document.createElement(name);
   if (className) made.className = className;
@@ -222,17 +232,56 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
-// A tape's or disk's name without its folders and without its .tap, .tzx,
-// .trd or .scl, to which the downloads add theirs.
-function baseName(tapeName) {
-  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
+// A file's or an archive entry's name without its folders.
+function fileName(name) {
+  return name.replace(/^.*[/\\]/, '');
 }
 
-// The name of a TZX file's TAP: the file's without its folders, with .tap
-// in place of a .tzx. A TZX named .tap keeps its name and gets a second
-// .tap, so that the TAP never has the name of the file it came from.
-function tapName(tapeName) {
-  return `${tapeName.replace(/^.*[/\\]/, '').replace(/\.tzx$/i, '')}.tap`;
+// The downloads of a tape: its listings, NAME.bas, NAME the tape's name
+// without its .tap, .tzx, .trd or .scl; and a TZX file's TAP, its name
+// with .tap in place of a .tzx (a TZX named .tap keeps its name and gets a
+// second .tap, so that the TAP never has the name of the file it came
+// from).
+const downloadKinds = {
+  listings: { extension: '.bas', short: (file) => file.replace(/\.(tap|tzx|trd|scl)$/i, '') },
+  tap: { extension: '.tap', short: (file) => file.replace(/\.tzx$/i, '') },
+};
+
+// A download's name: the short one (level 0), the tape's whole name with
+// the extension added (1), and that numbered (2 and up: each level by
+// numbers of its own, `place` among `count` tapes).
+function offeredName(file, { extension, short }, level, place, count) {
+  if (level === 0) return `${short(file)}${extension}`;
+  if (level === 1) return `${file}${extension}`;
+  return `${file} (${place + 1 + (level - 2) * count})${extension}`;
+}
+
+// The download names of the tapes of one drop or choice (the tapes in its
+// archives among them), given their names and the names of every file of
+// it (every entry of its archives too). Each download is offered under its
+// short name, unless two tapes would offer one name, or the name is that
+// of a file: then each of them offers its whole name (game.tap.bas,
+// game.tzx.bas, game.tzx.tap), and where whole names still meet (two
+// files of one name in two folders), its whole name numbered by its place
+// among the tapes (game.tap (2).bas). Names that differ only in case meet,
+// as they do on the file systems that ignore case.
+function downloadNames(tapeNames, fileNames) {
+  const taken = new Set(fileNames.map((name) => fileName(name).toLowerCase()));
+  const files = tapeNames.map(fileName);
+  const names = files.map(() => ({}));
+  for (const [download, kind] of Object.entries(downloadKinds)) {
+    const levels = files.map(() => 0);
+    const nameOf = (i) => offeredName(files[i], kind, levels[i], i, files.length);
+    for (;;) {
+      const offered = files.map((_, i) => nameOf(i).toLowerCase());
+      const clashing = offered.flatMap((name, i) =>
+        (taken.has(name) || offered.indexOf(name) !== offered.lastIndexOf(name) ? [i] : []));
+      if (clashing.length === 0) break;
+      for (const i of clashing) ++levels[i];
+    }
+    files.forEach((_, i) => { names[i][download] = nameOf(i); });
+  }
+  return names;
 }
 
 function download(bytes, name) {
@@ -295,10 +344,17 @@ function programListings(text) {
     const nameLine = nameStart.exec(listing);
     const nameAt = nameLine.index + nameLine[0].length;
     const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
-    const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
+    const afterNameAt = nameAt + nameEnd + 2;
+    const afterName = listing.slice(afterNameAt, afterNameAt + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
+    // The program's lines follow the preamble's last line, ";", each
+    // starting with its number; the comment lines among and after them
+    // start with a semicolon.
+    const bodyAt = afterNameAt + (autostart ? autostartStart.length + autostart.length + 1 : 0) + 2;
+    const basicLines = listing.slice(bodyAt).split('\n').filter((line) => line !== '' && !line.startsWith(';')).length;
     const lines = listing.replace(/\n$/, '').split('\n');
-    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines };
+    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines, basicLines,
+             disk: nameLine[1] === 'disk' };
   });
 }
 
@@ -391,8 +447,7 @@ function programPart(heading, listing) {
     const shown = text.hidden ? view : text;
     copy(shown.textContent, shown, state);
   });
-  tools.append(element('span', 'summary', `${listing.lines.length} lines, ${listing.text.length} bytes`),
-               copyButton, state);
+  tools.append(element('span', 'summary', counted(listing.basicLines, 'line')), copyButton, state);
   part.append(element('h3', 'program-name', heading), tools, text, view);
   return { part, text, view };
 }
@@ -407,6 +462,9 @@ const listingOutcomes = new Map([
 const diskOutcome = 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
                     'file it holds is listed, as far as it goes';
 const isDiskLine = (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image';
+// tapelist's line for a file that it names for what it is, not a tape (a
+// ZIP archive, a gzip file).
+const namesInput = (line) => line.startsWith('The input is ');
 
 // The lines a program wrote, without empty ones.
 function lines(bytes) {
@@ -438,17 +496,19 @@ function listingMessages(messageLines, status) {
   return part;
 }
 
-// The listings of a tape: each program under its heading, the download of
-// them all, and what tapelist said.
-function listedTape(name, heading, listed, ownLines) {
+// The listings of a tape of `size` bytes: how many programs it holds and
+// how large it is, each program under its heading, the download of them
+// all, and what tapelist said.
+function listedTape(size, heading, listed, ownLines, downloads) {
   const text = latin1(listed.output);
   const listings = programListings(text);
   const part = element('div', 'listings');
   const tape = { programs: [] };
   const tools = element('div', 'tools');
-  tools.append(element('span', 'summary', `${listings.length} ${listings.length === 1 ? 'program' : 'programs'}, ` +
-                                          `${listed.output.length} bytes`),
-               downloadButton('download', listed.output, `${baseName(name)}.bas`));
+  const disk = listings.some((listing) => listing.disk) || ownLines.some(isDiskLine);
+  tools.append(element('span', 'summary', `${counted(listings.length, 'program')}; ` +
+                                          `the ${disk ? 'disk image' : 'tape'} is ${counted(size, 'byte')}`),
+               downloadButton('download', listed.output, downloads.listings));
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
   listings.forEach((listing, index) => {
@@ -464,12 +524,14 @@ function listedTape(name, heading, listed, ownLines) {
 // A tape on which tapelist listed no program: what tapelist said and its
 // status, then, where there is a TAP to read, what lystrel, which reads
 // only a program saved as the tape's first blocks, says the tape starts
-// with.
-function failedTape(listed, ownLines, failed) {
+// with. A file that tapelist has named for what it is (`named`) is no
+// tape, and lystrel is not asked.
+function failedTape(listed, ownLines, failed, named) {
   const part = element('div', 'failure');
   messageList(part, ownLines, 'tape-messages', 'tape-message');
-  part.append(element('p', 'tapelist-status',
-                      `tapelist listed no program of this tape, and stopped with exit status ${listed.status}.`));
+  part.append(element('p', 'tapelist-status', named
+    ? `tapelist read no tape or disk in this file, as its line above says, and stopped with exit status ${listed.status}.`
+    : `tapelist listed no program of this tape, and stopped with exit status ${listed.status}.`));
   if (!failed) return part;
   part.append(element('p', 'lystrel-run',
                       'lystrel, which lists only a program saved as the first blocks of a tape, says what ' +
@@ -495,7 +557,7 @@ const conversionOutcomes = new Map([
 
 // What tzx2tap said and wrote: its messages, its status in plain words and
 // the TAP, to download.
-function conversionPart(name, conversion) {
+function conversionPart(conversion, tapDownload) {
   const part = element('div', 'conversion');
   messageList(part, lines(conversion.message), 'tzx-messages', 'tzx-message');
   const outcome = conversionOutcomes.get(conversion.status);
@@ -508,27 +570,28 @@ function conversionPart(name, conversion) {
     summary.textContent = 'The TAP file it wrote is empty: no block of this TZX file holds data ' +
                           'that a TAP file can carry.';
   } else {
-    summary.append(`The TAP file it wrote: ${tap.length} bytes. `,
-                   downloadButton('download-tap', tap, tapName(name)));
+    summary.append(`The TAP file it wrote: ${counted(tap.length, 'byte')}. `,
+                   downloadButton('download-tap', tap, tapDownload));
   }
   part.append(summary);
   return part;
 }
 
-// Lists the tape `bytes` named `name` into `article`: tapelist lists every
-// program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
-// on which tapelist finds no program shows what tapelist said, and
-// lystrel's message on what the tape (a TZX's TAP) starts with, unless
-// that TAP is empty; a disk image with nothing to list, tapelist's own
-// lines alone.
-async function listTape(bytes, name, article, heading = name) {
+// Lists the tape `bytes` into `article`, under `heading`, its downloads
+// named as `downloads` says: tapelist lists every program of it, and a
+// TZX goes through tzx2tap too, for its TAP. A tape on which tapelist
+// finds no program shows what tapelist said, and lystrel's message on what
+// the tape (a TZX's TAP) starts with, unless that TAP is empty or tapelist
+// has named the file for what it is; a disk image with nothing to list,
+// tapelist's own lines alone.
+async function listTape(bytes, article, heading, downloads) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
   let tap = bytes;
   let tzxLines = [];
   if (tzx) {
     const conversion = await run('tzx2tap', bytes, 'input.tzx', 'output.tap');
-    article.append(conversionPart(name, conversion));
+    article.append(conversionPart(conversion, downloads.tap));
     tap = conversion.output;
     tzxLines = lines(conversion.message);
   }
@@ -536,13 +599,14 @@ async function listTape(bytes, name, article, heading = name) {
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
   if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
-    const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
+    const named = ownLines.some(namesInput);
+    const failed = named || (tzx && tap.length === 0) ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
     if (!failed || failed.status !== 0) {
-      article.append(failedTape(listed, ownLines, failed));
+      article.append(failedTape(listed, ownLines, failed, named));
       return;
     }
   }
-  const { part, tape } = listedTape(name, heading, listed, ownLines);
+  const { part, tape } = listedTape(bytes.length, heading, listed, ownLines, downloads);
   Object.assign(tape, { bytes, inputName });
   shownTapes.push(tape);
   article.append(part);
@@ -591,18 +655,39 @@ function unreadableArchive(reason) {
   return `This file starts as a ZIP archive, but cannot be read: ${reason}.`;
 }
 
-// Lists each tape of the archive `file` under its own heading, in archive
-// order, in place of `article`; where its table of contents is damaged,
-// the tapes it names before the damage, and then what the damage is.
-async function showArchive(file, article) {
-  let archive;
+// What a file given is, told by its first bytes: a ZIP archive, whose
+// table of contents is read here (or why it cannot be), or a tape.
+async function openGiven(file) {
   try {
-    archive = await readArchive(file);
+    const start = new Uint8Array(await file.slice(0, 4).arrayBuffer()); // a ZIP's signature
+    if (!isZip(start)) return { file };
+    return { file, archive: await readArchive(file) };
   } catch (error) {
-    if (!(error instanceof ZipError)) throw error;
-    failedPart(article, unreadableArchive(error.message));
-    return;
+    return { file, error };
   }
+}
+
+// The tapes that the files given show, in order, each with its name: a
+// file that is no archive, and the tapes of each archive that can be read.
+function tapesGiven(given) {
+  return given.flatMap(({ file, archive }) => {
+    if (!archive) return [{ key: file, name: file.name }];
+    return archive.entries.filter((entry) => isTapeEntry(entry.name)).map((entry) => ({ key: entry, name: entry.name }));
+  });
+}
+
+// Every file that the files given hold: themselves, and every entry of
+// their archives.
+function filesGiven(given) {
+  return given.flatMap(({ file, archive }) => [file.name, ...(archive?.entries ?? []).map((entry) => entry.name)]);
+}
+
+// Lists each tape of the archive `file` (its table of contents read:
+// `archive`) under its own heading, in archive order, in place of
+// `article`, its downloads named as `downloads` says; where its table of
+// contents is damaged, the tapes it names before the damage, and then what
+// the damage is.
+async function showArchive(file, archive, article, downloads) {
   const { entries, damage } = archive;
   const tapes = entries.filter((entry) => isTapeEntry(entry.name));
   if (tapes.length === 0) {
@@ -621,7 +706,8 @@ async function showArchive(file, article) {
   }
   for (let i = 0; i < tapes.length; ++i) {
     try {
-      await listTape(await readEntry(file, tapes[i]), tapes[i].name, articles[i], `${file.name}: ${tapes[i].name}`);
+      await listTape(await readEntry(file, tapes[i]), articles[i], `${file.name}: ${tapes[i].name}`,
+                     downloads.get(tapes[i]));
     } catch (error) {
       failedPart(articles[i], error instanceof ZipError ? `Cannot open this entry: ${error.message}.`
                                                         : `Could not list this file: ${error.message}`);
@@ -629,34 +715,43 @@ async function showArchive(file, article) {
   }
 }
 
-// Lists the file (a tape, or an archive of tapes) in `article`.
-async function showFile(file, article) {
+// Lists the file given (a tape, or an archive of tapes) in `article`.
+async function showFile({ file, archive, error }, article, downloads) {
   try {
-    const start = new Uint8Array(await file.slice(0, 4).arrayBuffer()); // a ZIP's signature
-    if (isZip(start)) {
-      await showArchive(file, article);
+    if (error instanceof ZipError) {
+      failedPart(article, unreadableArchive(error.message));
+    } else if (error) {
+      throw error;
+    } else if (archive) {
+      await showArchive(file, archive, article, downloads);
     } else if (file.size > tapeReadLimit) {
       failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape or disk, ` +
                           'so the page does not read it.');
     } else {
-      await listTape(new Uint8Array(await file.arrayBuffer()), file.name, article);
+      await listTape(new Uint8Array(await file.arrayBuffer()), article, file.name, downloads.get(file));
     }
-  } catch (error) {
-    failedPart(article, `Could not list this file: ${error.message}`);
+  } catch (failure) {
+    failedPart(article, `Could not list this file: ${failure.message}`);
   }
 }
 
 // Lists the files in the order given, each under its own heading (an
 // archive's tapes each under theirs); a new choice replaces the tapes
-// shown before.
+// shown before. The archives' tables of contents are read first, so that
+// no two downloads of the files are named alike, nor as one of the files.
 async function showFiles(files) {
   if (files.length === 0) return;
   results.replaceChildren();
   shownTapes.length = 0;
   results.setAttribute('aria-busy', 'true');
   const articles = files.map((file) => results.appendChild(tapeArticle(file.name)));
+  const given = [];
+  for (const file of files) given.push(await openGiven(file));
+  const tapes = tapesGiven(given);
+  const names = downloadNames(tapes.map((tape) => tape.name), filesGiven(given));
+  const downloads = new Map(tapes.map((tape, i) => [tape.key, names[i]]));
   for (let i = 0; i < files.length; ++i) {
-    await showFile(files[i], articles[i]);
+    await showFile(given[i], articles[i], downloads);
     if (i === 0) bringIntoView(articles[0]);
   }
   results.setAttribute('aria-busy', 'false');

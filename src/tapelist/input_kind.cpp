@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "filter/packed_file.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -42,38 +43,6 @@ bool holds_tap_program(HeldBytes tape)
             return true;
         header_before = is_program_header(length, got, data);
         block = data + got;
-    }
-    return false;
-}
-
-// The files that tapes are most often downloaded in, by the bytes they
-// start with, which start no tape image: a ZIP archive (an empty one starts
-// with its end record) and a gzip file (its ID, then deflate, the one
-// method the format has).
-struct PackedFile {
-    std::string_view start;
-    std::string_view message;
-};
-
-constexpr char zip_message[] =
-    "The input is a ZIP archive, not a tape: list the tapes inside it with the page, or unzip it first\n";
-// The most of them read to tell: no more of a packed file is read.
-constexpr long packed_start_size = 4;
-constexpr std::array<PackedFile, 3> packed_files = {{
-    {"PK\x03\x04", zip_message},
-    {"PK\x05\x06", zip_message},
-    {"\x1F\x8B\x08", "The input is gzip-compressed, not a tape: gunzip it first\n"},
-}};
-
-// Names a packed file for what it is, rather than listing its bytes as
-// blocks of a broken tape; returns whether the input is one.
-bool refuse_packed_file(HeldBytes first)
-{
-    for (PackedFile const& packed : packed_files) {
-        if (starts_with(first, packed.start)) {
-            stream_puts(packed.message, stderr);
-            return true;
-        }
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "filter/byte_input.hpp"
 #include "filter/message_text.hpp"
+#include "filter/packed_file.hpp"
 
 namespace {
 
@@ -138,6 +139,19 @@ bool write_tap_block(std::FILE* in, std::FILE* out, long long length)
     return copy_bytes(in, out, length);
 }
 
+// Tests the TZX signature: its first bytes, already read into `start`,
+// then the rest from `in`.
+void expect_signature(std::FILE* in, HeldBytes start)
+{
+    for (char const signature_byte : tzx_signature) {
+        int const expected = static_cast<unsigned char>(signature_byte);
+        if (start.next < start.end)
+            expect_byte(expected, &start);
+        else
+            expect_byte(expected, in);
+    }
+}
+
 } // namespace
 
 bool read_tzx_version(std::FILE* in, TzxBlocks& tzx)
@@ -189,8 +203,11 @@ void end_inside_block(std::FILE* in, TzxBlocks& tzx)
 
 int convert_tzx(std::FILE* in, std::FILE* out)
 {
-    for (char const expected : tzx_signature)
-        expect_byte(static_cast<unsigned char>(expected), in);
+    std::array<unsigned char, packed_start_size> first{};
+    HeldBytes const start{first.data(), first.data() + read_bytes(in, first.data(), packed_start_size)};
+    if (refuse_packed_file(start))
+        return exit_format_error;
+    expect_signature(in, start);
     TzxBlocks tzx;
     if (!read_tzx_version(in, tzx))
         return tzx.status;

@@ -19,7 +19,8 @@ constexpr long long largest_tap_block = 0xFFFF;
 // passing over the blocks that carry no tape data. Each block left out and
 // an input that ends inside a block are reported in one line on standard
 // error. Returns 0, exit_blocks_left_out, or exit_format_error for an input
-// that ends inside a block; an input that is not a TZX image ends the
+// that ends inside a block, or for a ZIP archive or a gzip file, which is
+// named for what it is; any other input that is not a TZX image ends the
 // process with exit_format_error before anything is written.
 int convert_tzx(std::FILE* in, std::FILE* out);
 

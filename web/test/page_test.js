@@ -116,6 +116,12 @@ function tapName(tape) {
   return `${path.basename(tape).replace(/\.tzx$/i, '')}.tap`;
 }
 
+// `count` of a thing as the page's language, English, writes it: "1 line",
+// "36,406 bytes".
+function counted(count, thing) {
+  return `${String(count).replace(/\B(?=(\d{3})+$)/g, ',')} ${count === 1 ? thing : `${thing}s`}`;
+}
+
 function ascii(text) {
   return Array.from(text, (c) => c.charCodeAt(0));
 }
@@ -290,6 +296,11 @@ const handMadeTapes = [
   // A header, a block of no bytes and a byte after it: tapelist lists no
   // program, and lystrel succeeds, so the page shows tapelist's nothing.
   ['zero-length-data.tap', [...programHeader(nameOf('zero'), 0), 0x00, 0x00, 0xFF]],
+  // A tape gzip-compressed, which tapelist names for what it is: lystrel
+  // is not asked.
+  ['packed.tap.gz', zlib.gzipSync(Buffer.from(program(nameOf('packed'), printLine)))],
+  // A program of many lines, on a tape of more than a thousand bytes.
+  ['many-lines.tap', program(nameOf('many'), Array.from({ length: 200 }, (_, i) => line(i + 1, [0xEA])).flat())],
   ...tzxTapes,
 ];
 
@@ -614,7 +625,7 @@ const conversionWords = new Map([
 
 // Checks what the article shows of tzx2tap's run on a TZX, and that a TAP
 // shows none.
-async function checkConversion(article, tape, want, full, what) {
+async function checkConversion(article, tape, want, full, what, tapDownload) {
   const conversion = article.locator('.conversion');
   if (!want.tzx) {
     check(await conversion.count() === 0, `${what}: not taken for a TZX`);
@@ -633,7 +644,7 @@ async function checkConversion(article, tape, want, full, what) {
     check(await tapButton.count() === 0 && (await conversion.locator('.tap-summary').textContent()).includes('empty'),
           `${what}: the empty TAP is said so, not offered`);
   } else if (full) {
-    await checkDownload(tapButton, want.tzx.tap, tapName(tape), what);
+    await checkDownload(tapButton, want.tzx.tap, tapDownload, what);
   } else {
     check(await tapButton.count() === 1, `${what}: the TAP is offered`);
   }
@@ -647,15 +658,26 @@ function textLines(bytes) {
 // tapelist's output into the listings of its programs.
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
 
+// The number of BASIC lines of each program of tapelist's `output`: its
+// lines that start with a line number, right-aligned in five columns.
+function basicLineCounts(output) {
+  return latin1(output).split(preambleStart).slice(1)
+    .map((listing) => listing.split('\n').filter((line) => /^[ \d]{4}\d /.test(line)).length);
+}
+
 // Checks the article shown for `tape` (a file holding the tape's bytes),
-// under `heading`; `full` adds the downloads and the copy. A tape on which
-// tapelist lists no program shows what tapelist said and its status, then
-// lystrel's message, status and the README's explanation, unless it is a
-// TZX whose TAP is empty, which gives lystrel nothing to read; any other
-// shows tapelist's listings, each program under its own heading, and what
-// tapelist said.
-async function checkArticle(article, tape, full, heading = path.basename(tape)) {
+// under `heading`; `full` adds the downloads, under the names `downloads`
+// gives (by default those of a tape shown alone), and the copy. A tape on
+// which tapelist lists no program shows what tapelist said and its status,
+// then lystrel's message, status and the README's explanation, unless it
+// is a TZX whose TAP is empty, which gives lystrel nothing to read, or a
+// file that tapelist names for what it is, whose words are then the only
+// ones; any other shows tapelist's listings, each program under its own
+// heading, how many programs the tape holds and its size, each program's
+// number of lines, and what tapelist said.
+async function checkArticle(article, tape, full, heading = path.basename(tape), downloads = {}) {
   const want = expected.get(tape);
+  const { listings: listingsDownload = `${baseName(tape)}.bas`, tap: tapDownload = tapName(tape) } = downloads;
   // A disk image's lines are tapelist's: lystrel is not asked.
   const disk = textLines(want.tapelist.message).some((line) => line.startsWith('Disk image ') ||
                                                              line === 'No BASIC program on this disk image');
@@ -664,7 +686,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   await article.locator('.listings, .failure').first().waitFor();
   check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
   check(await article.locator('img, script').count() === 0, `${what}: its name stays text`);
-  await checkConversion(article, tape, want, full, what);
+  await checkConversion(article, tape, want, full, what, tapDownload);
 
   const tzxLines = want.tzx ? textLines(want.tzx.message) : [];
   const wantLines = textLines(want.tapelist.message).filter((line) => !tzxLines.includes(line));
@@ -672,12 +694,15 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   check(JSON.stringify(lines) === JSON.stringify(wantLines), `${what}: tapelist's own lines are shown: ${lines}`);
   if (!listed) {
     check(await article.locator('.listing, .summary, button.download').count() === 0, `${what}: no listing shown`);
+    const named = wantLines.some((line) => line.startsWith('The input is '));
     const tapelistStatus = await article.locator('.failure .tapelist-status').textContent();
-    check(tapelistStatus === `tapelist listed no program of this tape, and stopped with exit status ${want.tapelist.status}.`,
+    check(tapelistStatus === (named
+      ? `tapelist read no tape or disk in this file, as its line above says, and stopped with exit status ${want.tapelist.status}.`
+      : `tapelist listed no program of this tape, and stopped with exit status ${want.tapelist.status}.`),
           `${what}: tapelist's status is shown: ${tapelistStatus}`);
-    if (want.tzx && want.tzx.tap.length === 0) {
+    if (named || (want.tzx && want.tzx.tap.length === 0)) {
       check(await article.locator('.message, .explanation, .status, .lystrel-run').count() === 0,
-            `${what}: lystrel is not run on the empty TAP, nor explained`);
+            `${what}: lystrel is not run on ${named ? 'a file that tapelist has named' : 'the empty TAP'}, nor explained`);
       return;
     }
     check((await article.locator('.lystrel-run').textContent()).startsWith('lystrel, which lists only a program'),
@@ -718,6 +743,13 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   const rows = await article.locator('.listings > .tools > .summary + button.download, ' +
                                      '.listing-part > .tools > .summary + button.copy').count();
   check(rows === 1 + programs, `${what}: the tape's and each listing's tools are laid out in rows (${rows})`);
+  const diskImage = disk || listings.some((listing) => listing.includes('\n; generated from a disk file named: '));
+  const summaries = await article.locator('.summary').allTextContents();
+  const wantSummaries = [`${counted(programs, 'program')}; the ${diskImage ? 'disk image' : 'tape'} is ` +
+                         counted(fs.statSync(tape).size, 'byte'),
+                         ...basicLineCounts(want.tapelist.output).map((count) => counted(count, 'line'))];
+  check(JSON.stringify(summaries) === JSON.stringify(wantSummaries),
+        `${what}: the summaries count the programs, the tape's bytes and each program's lines: ${summaries.join(' / ')}`);
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
   if (disk) {
     const status = await article.locator('.tapelist-status').textContent();
@@ -726,7 +758,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   }
   if (!full) return;
 
-  await checkDownload(article.locator('button.download'), want.tapelist.output, `${baseName(tape)}.bas`, what);
+  await checkDownload(article.locator('button.download'), want.tapelist.output, listingsDownload, what);
   if (programs === 0) return;
   await article.locator('button.copy').first().click();
   await article.locator('.copy-state', { hasText: 'Copied' }).first().waitFor();
@@ -941,6 +973,23 @@ const zipCases = [
   { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape or disk, and no file at all.' },
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
+  // A game kept both ways, and a gzip file named as a tape: the downloads
+  // of the two that would share a name offer their whole names, and the
+  // TZX's TAP is not named as the archive's TAP.
+  { name: 'both ways.zip', entries: [
+    { name: 'game.tap', bytes: saved, deflate: true, shown: 'tape', downloads: { listings: 'game.tap.bas' } },
+    { name: 'tzx/game.tzx', bytes: secondTzx, deflate: true, shown: 'tape',
+      downloads: { listings: 'game.tzx.bas', tap: 'game.tzx.tap' } },
+    { name: 'packed.tap', bytes: zlib.gzipSync(Buffer.from(saved)), shown: 'tape' },
+  ] },
+  // A listing's short name is another entry's, and whole names that meet
+  // but for their case: numbered by their places among the tapes.
+  { name: 'clashes.zip', entries: [
+    { name: 'source/maze.bas', bytes: ascii('10 REM the source') },
+    { name: 'maze.tap', bytes: saved, shown: 'tape', downloads: { listings: 'maze.tap.bas' } },
+    { name: 'a/Game.tap', bytes: saved, shown: 'tape', downloads: { listings: 'Game.tap (2).bas' } },
+    { name: 'b/GAME.TAP', bytes: saved, shown: 'tape', downloads: { listings: 'GAME.TAP (3).bas' } },
+  ] },
 ];
 for (const zipCase of zipCases) zipCase.bytes = zipArchive(zipCase.entries, zipCase);
 zipCases.push({
@@ -1008,7 +1057,7 @@ async function checkArchive(articles, first, zipCase, full) {
     const article = articles.nth(first + i);
     const heading = `${zipCase.name}: ${shown[i].name}`;
     if (shown[i].shown === 'tape') {
-      await checkArticle(article, shown[i].file, full, heading);
+      await checkArticle(article, shown[i].file, full, heading, shown[i].downloads);
       continue;
     }
     await article.locator('.listing, .failure').first().waitFor();
@@ -1040,6 +1089,25 @@ for (const zipCase of zipCases) {
   const count = await checkArchive(articles, 1, zipCases[0], false);
   await checkArticle(articles.nth(1 + count), after, false);
   check(await articles.count() === count + 2, 'an archive chosen among tapes lists its tapes in its place');
+}
+{
+  // Files chosen together are named apart as an archive's entries are,
+  // the entries of an archive among them too: where whole names meet, each
+  // is numbered by its place among the tapes.
+  const both = path.join(madeFolder, 'both ways');
+  const chosen = [writeTape(both, 'game.tap', saved), writeTape(both, 'game.tzx', secondTzx)];
+  for (const tape of chosen) expected.set(tape, nativeResult(tape));
+  const archive = zipCases.find((zipCase) => zipCase.name === 'both ways.zip');
+  await page.setInputFiles('#tape-input', [...chosen, archive.file]);
+  const articles = page.locator('#results article');
+  await checkArticle(articles.nth(0), chosen[0], true, 'game.tap', { listings: 'game.tap (1).bas' });
+  await checkArticle(articles.nth(1), chosen[1], true, 'game.tzx', { listings: 'game.tzx (2).bas', tap: 'game.tzx (2).tap' });
+  const [entryTap, entryTzx, entryPacked] = archive.entries;
+  await checkArticle(articles.nth(2), entryTap.file, true, 'both ways.zip: game.tap', { listings: 'game.tap (3).bas' });
+  await checkArticle(articles.nth(3), entryTzx.file, true, 'both ways.zip: tzx/game.tzx',
+                     { listings: 'game.tzx (4).bas', tap: 'game.tzx (4).tap' });
+  await checkArticle(articles.nth(4), entryPacked.file, true, 'both ways.zip: packed.tap');
+  check(await articles.count() === 5, 'two tapes and an archive of three chosen together show five');
 }
 
 // ---- archives: their fields, and damage to their table of contents --------
@@ -1330,29 +1398,29 @@ async function recordedReads() {
 // ---- the page's own words ---------------------------------------------------
 
 {
-  // The summaries of a tape's listings and of each listing: its lines (the
-  // last one ended or not) and its bytes; tapelist's status in words.
-  for (const [name, lines, status] of [
-    ['several.tap', [6, 7], 'tapelist listed this tape with exit status 6: what the lines above name was left out; ' +
-                            'every other program is listed.'],
-    ['cut-short.tap', [7], 'tapelist listed this tape with exit status 13: the tape is cut short; every program ' +
-                           'before the cut is listed, and a program cut inside its data as far as it goes.'],
-    ['unended.tap', [6, 6], null],
-    ['zero-length-data.tap', [], 'tapelist listed this tape with exit status 13: the tape is cut short; every ' +
-                                 'program before the cut is listed, and a program cut inside its data as far as it goes.'],
+  // The summaries of a tape's listings and of each listing: how many
+  // programs the tape holds and how large the tape (or disk image) is, the
+  // thousands separated, and how many BASIC lines each program has (not
+  // the lines of its listing); tapelist's status in words.
+  const cutShort = 'tapelist listed this tape with exit status 13: the tape is cut short; every program before the ' +
+                   'cut is listed, and a program cut inside its data as far as it goes.';
+  for (const [name, summaries, status] of [
+    ['several.tap', [`2 programs; the tape is ${madeBytes('several.tap').length} bytes`, '1 line', '2 lines'],
+     'tapelist listed this tape with exit status 6: what the lines above name was left out; every other program is listed.'],
+    ['cut-short.tap', [`1 program; the tape is ${madeBytes('cut-short.tap').length} bytes`, '1 line'], cutShort],
+    ['unended.tap', [`2 programs; the tape is ${madeBytes('unended.tap').length} bytes`, '1 line', '1 line'], null],
+    ['zero-length-data.tap', ['0 programs; the tape is 24 bytes'], cutShort],
+    ['empty-program.tap', [`1 program; the tape is ${madeBytes('empty-program.tap').length} bytes`, '0 lines'], null],
+    ['many-lines.tap', ['1 program; the tape is 1,225 bytes', '200 lines'], null],
+    ['games.trd', [`2 programs; the disk image is ${counted(madeBytes('games.trd').length, 'byte')}`, '1 line', '2 lines'],
+     null],
   ]) {
     await page.setInputFiles('#tape-input', madeTape(name));
     const article = page.locator('#results article').first();
     await article.locator('.summary').first().waitFor();
-    const output = latin1(expected.get(madeTape(name)).tapelist.output);
-    const starts = [0];
-    for (let at = output.indexOf(`\n${preambleStart}`); at >= 0; at = output.indexOf(`\n${preambleStart}`, at + 1))
-      starts.push(at + 1);
-    const sizes = starts.map((start, i) => (starts[i + 1] ?? output.length) - start);
-    const want = [`${lines.length} ${lines.length === 1 ? 'program' : 'programs'}, ${output.length} bytes`,
-                  ...lines.map((count, i) => `${count} lines, ${sizes[i]} bytes`)];
-    const summaries = await article.locator('.summary').allTextContents();
-    check(JSON.stringify(summaries) === JSON.stringify(want), `${name}: the summaries are ${want.join(' / ')}: ${summaries.join(' / ')}`);
+    const shown = await article.locator('.summary').allTextContents();
+    check(JSON.stringify(shown) === JSON.stringify(summaries),
+          `${name}: the summaries are ${summaries.join(' / ')}: ${shown.join(' / ')}`);
     const told = await article.locator('.tapelist-status').allTextContents();
     check(JSON.stringify(told) === JSON.stringify(status ? [status] : []), `${name}: tapelist's status is told in full: ${told}`);
   }
