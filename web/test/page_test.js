@@ -662,7 +662,7 @@ const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code genera
 // lines that start with a line number, right-aligned in five columns.
 function basicLineCounts(output) {
   return latin1(output).split(preambleStart).slice(1)
-    .map((listing) => listing.split('\n').filter((line) => /^[ \d]{4}\d /.test(line)).length);
+    .map((listing) => listing.split('\n').filter((line) => /^[ \d]{4}\d/.test(line)).length);
 }
 
 // Checks the article shown for `tape` (a file holding the tape's bytes),
@@ -1894,7 +1894,7 @@ const viewSwitch = page.locator('#spectrum-view');
   const lines = everyTextByte.flatMap((byte) => [line(byte, [0xEA, 0x61, byte, 0x7A, 0x7A]),
                                                  line(byte, [0xF5, 0x22, 0x61, byte, 0x7A, 0x22])]);
   const tape = writeTape(madeFolder, 'every-byte.tap', program(nameOf('bytes'), lines.flat()));
-  const text = latin1(runNative(nativeLystrel, tape, path.join(nativeFolder, 'every-byte.bas')).output).split('\n');
+  const text = latin1(runNative(nativeTapelist, tape, path.join(nativeFolder, 'every-byte.bas')).output).split('\n');
   await page.setInputFiles('#tape-input', tape);
   await page.locator('#results pre.listing').first().waitFor();
   await viewSwitch.check();
