@@ -6,11 +6,13 @@
 // The program is the first bytes of the data block's body, as many as the
 // header's program length says; its lines are walked by their stored
 // lengths. The bytes after it, up to the header's data length, are the
-// saved area: listed as variables where they read whole as variables.
+// saved area: listed as variables where they read whole as variables, up
+// to the 0x80 that ends them, and then how many bytes follow it.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -180,8 +182,22 @@ inline std::string bytes_left_line(std::size_t count, bool after_a_line)
 
 // --- The saved variables.
 
+// A number's text: a form whose first byte is 0 is a small integer only
+// with a sign byte of 0x00 or 0xFF and a fifth byte of 0, and is no number
+// otherwise, written as its five bytes in hex; any other form's text is
+// the exact decimal that spectrum_number's own tests pin.
 inline std::string number_text(std::string_view area, std::size_t at)
 {
+    int const sign = byte_at(area, at + 1);
+    if (byte_at(area, at) == 0 && ((sign != 0x00 && sign != 0xFF) || byte_at(area, at + 4) != 0)) {
+        std::string text;
+        for (std::size_t i = 0; i < number_form_size; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(byte_at(area, at + i)));
+            text += (i == 0 ? "[" : " ") + std::string(hex);
+        }
+        return text + "]";
+    }
     NumberText text;
     return std::string(format_spectrum_number(reinterpret_cast<unsigned char const*>(area.data()) + at, text));
 }
@@ -315,12 +331,13 @@ inline std::size_t read_variable(std::string_view area, std::size_t at, std::str
     }
 }
 
+// The saved area's variables, up to the 0x80 that ends them or the area's
+// end, and how many bytes follow that 0x80, where any do.
 inline std::string saved_area(std::string_view area)
 {
-    if (area.empty() || byte_at(area, 0) == end_of_variables)
-        return "";
     std::string lines;
-    for (std::size_t at = 0; at < area.size() && byte_at(area, at) != end_of_variables;) {
+    std::size_t at = 0;
+    while (at < area.size() && byte_at(area, at) != end_of_variables) {
         at = read_variable(area, at, lines);
         if (at == 0) {
             std::size_t const count = area.size();
@@ -329,7 +346,12 @@ inline std::string saved_area(std::string_view area)
                                             : " bytes saved after the program do not read as variables"));
         }
     }
-    return ";\n; variables saved with it:\n" + lines;
+    std::string text = lines.empty() ? "" : ";\n; variables saved with it:\n" + lines;
+    std::size_t const after_end = at < area.size() ? area.size() - at - 1 : 0;
+    if (after_end > 0)
+        text += comment_line("; " + std::to_string(after_end) + (after_end == 1 ? " byte follows" : " bytes follow") +
+                             " the variables' end");
+    return text;
 }
 
 } // namespace stored_listing

@@ -33,12 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NumberCase{"zero", {0x00, 0x00, 0x00, 0x00, 0x00}, "0"},
                     NumberCase{"value bytes low first", {0x00, 0x00, 0x39, 0x30, 0x00}, "12345"},
                     NumberCase{"the largest", {0x00, 0x00, 0xFF, 0xFF, 0x00}, "65535"},
-                    NumberCase{"the fifth byte is not read", {0x00, 0x00, 0x05, 0x00, 0xFF}, "5"},
-                    NumberCase{"a sign byte other than FF is positive", {0x00, 0x01, 0x05, 0x00, 0x00}, "5"},
                     NumberCase{"sign FF with FF FF is minus one", {0x00, 0xFF, 0xFF, 0xFF, 0x00}, "-1"},
                     NumberCase{"sign FF with 00 80", {0x00, 0xFF, 0x00, 0x80, 0x00}, "-32768"},
                     NumberCase{"sign FF with FF 00", {0x00, 0xFF, 0xFF, 0x00, 0x00}, "-65281"},
                     NumberCase{"sign FF with 00 00", {0x00, 0xFF, 0x00, 0x00, 0x00}, "-65536"}),
+    CaseName{});
+
+// A form whose first byte is 0 but whose sign byte is neither 0x00 nor
+// 0xFF, or whose fifth byte is not 0, is no number the Spectrum makes.
+INSTANTIATE_TEST_SUITE_P(
+    NoNumbers, SpectrumNumber,
+    testing::Values(NumberCase{"a sign byte of neither 00 nor FF", {0x00, 0x11, 0x1E, 0xFF, 0x21}, "[00 11 1e ff 21]"},
+                    NumberCase{"a sign byte of 01", {0x00, 0x01, 0x05, 0x00, 0x00}, "[00 01 05 00 00]"},
+                    NumberCase{"a sign byte of FE", {0x00, 0xFE, 0x05, 0x00, 0x00}, "[00 fe 05 00 00]"},
+                    NumberCase{"a positive one whose fifth byte is not 0", {0x00, 0x00, 0x05, 0x00, 0xFF}, "[00 00 05 00 ff]"},
+                    NumberCase{"a negative one whose fifth byte is not 0", {0x00, 0xFF, 0xFF, 0xFF, 0x01}, "[00 ff ff ff 01]"}),
     CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,10 +9,15 @@
 //   ;  i = 11, looping TO 10 STEP 1 from line 20, statement 2
 //
 // Each variable starts with a byte whose top three bits give its kind and
-// whose low five bits its letter, a to z; 0x80 ends them. A loader often
-// keeps machine code where the variables would be, so the bytes are
-// listed as variables only where they read whole as variables; otherwise
-// one line says how many there are.
+// whose low five bits its letter, a to z; 0x80 ends them, and a line says
+// how many bytes follow it where any do:
+//
+//   ; 1 byte follows the variables' end
+//
+// A loader often keeps machine code where the variables would be, so the
+// bytes are listed as variables only where they read whole as variables;
+// otherwise one line says how many there are. A number whose form the
+// Spectrum never makes is written as its five bytes (spectrum_number).
 #pragma once
 
 #include <string_view>
@@ -68,6 +73,17 @@ void write_whole_number(long value, Output* out)
 {
     NumberText text;
     write_comment_text(decimal_text(value, text), out);
+}
+
+// Says that `count` bytes follow `what`: "; 1 byte follows the last line".
+template <class Output>
+void write_bytes_following(long count, std::string_view what, Output* out)
+{
+    write_comment_text("; ", out);
+    write_whole_number(count, out);
+    write_comment_text(count == 1 ? " byte follows " : " bytes follow ", out);
+    write_comment_text(what, out);
+    write_comment_end(out);
 }
 
 // A string's text between quotes, as the line text shows it but with no
@@ -187,12 +203,13 @@ void write_values(Kind kind, unsigned char const* at, Output* out)
 } // namespace saved_variables
 
 // Lists the variables saved from `area` to `area_end`, after a program's
-// lines: nothing where there are none.
+// lines (nothing where there are none), and says how many bytes follow the
+// 0x80 that ends them, where any do.
 template <class Output>
 void list_saved_variables(unsigned char const* area, unsigned char const* area_end, Output* out)
 {
     using namespace saved_variables;
-    if (area == area_end || *area == end_of_variables)
+    if (area == area_end)
         return;
     unsigned char const* const end = variables_end(area, area_end);
     if (!end) {
@@ -205,16 +222,20 @@ void list_saved_variables(unsigned char const* area, unsigned char const* area_e
         write_comment_end(out);
         return;
     }
-    write_comment_text(";", out);
-    write_comment_end(out);
-    write_comment_text("; variables saved with it:", out);
-    write_comment_end(out);
-    while (area < end) {
+    if (area != end) {
+        write_comment_text(";", out);
+        write_comment_end(out);
+        write_comment_text("; variables saved with it:", out);
+        write_comment_end(out);
+    }
+    for (unsigned char const* variable = area; variable < end; variable += variable_length(variable, end)) {
         write_comment_text(";  ", out);
-        Kind const kind = kind_of(*area);
-        unsigned char const* const values = write_name(area, out);
+        Kind const kind = kind_of(*variable);
+        unsigned char const* const values = write_name(variable, out);
         write_values(kind, values, out);
         write_comment_end(out);
-        area += variable_length(area, end);
     }
+    long const after_end = end == area_end ? 0 : area_end - end - 1;
+    if (after_end > 0)
+        write_bytes_following(after_end, "the variables' end", out);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "convert/program_listing.hpp"
+
 namespace {
 
 // --- Exact arithmetic on whole numbers of a few words.
@@ -260,13 +262,35 @@ void write_float_form(unsigned char const* form, TextEnd& end)
         write_with_power_of_ten(decimal, end);
 }
 
-// The small-integer form: an exponent byte of 0, a sign byte, and two
-// value bytes, low first, that a sign byte of 0xFF makes the low 16 bits of
-// a negative number's two's complement.
+// The small-integer form: an exponent byte of 0, a sign byte of 0 or
+// 0xFF, two value bytes, low first, that a sign byte of 0xFF makes the low
+// 16 bits of a negative number's two's complement, and a fifth byte of 0.
+constexpr int positive_sign = 0x00;
+constexpr int negative_sign = 0xFF;
+
+bool is_small_integer(unsigned char const* form)
+{
+    return (form[1] == positive_sign || form[1] == negative_sign) && form[4] == 0;
+}
+
 long small_integer(unsigned char const* form)
 {
     long const value = form[2] + 256L * form[3];
-    return form[1] == 0xFF ? value - 65536 : value;
+    return form[1] == negative_sign ? value - 65536 : value;
+}
+
+// A form of exponent byte 0 that is no small integer stands for no number
+// the Spectrum makes: its five bytes, as "[00 11 1e ff 21]".
+void write_form_bytes(unsigned char const* form, TextEnd& end)
+{
+    for (int i = 0; i < program_walk::number_form_length; ++i) {
+        // The escape's two hex digits, between its backtick and semicolon.
+        EscapeText const escape = escape_of(form[i]);
+        write_char(i == 0 ? '[' : ' ', end);
+        write_char(escape[1], end);
+        write_char(escape[2], end);
+    }
+    write_char(']', end);
 }
 
 } // namespace
@@ -274,9 +298,11 @@ long small_integer(unsigned char const* form)
 std::string_view format_spectrum_number(unsigned char const* form, NumberText& text)
 {
     TextEnd end{text.data()};
-    if (form[0] == 0)
+    if (form[0] != 0)
+        write_float_form(form, end);
+    else if (is_small_integer(form))
         write_whole_number(small_integer(form), end);
     else
-        write_float_form(form, end);
+        write_form_bytes(form, end);
     return {text.data(), static_cast<std::size_t>(end.next - text.data())};
 }

@@ -196,14 +196,9 @@ unsigned char const* list_lines(unsigned char const* next, unsigned char const* 
 template <class Output>
 void write_bytes_left(long count, bool after_a_line, Output* out)
 {
-    write_comment_text("; ", out);
-    saved_variables::write_whole_number(count, out);
-    constexpr std::string_view one = " byte follows ";
-    constexpr std::string_view several = " bytes follow ";
     constexpr std::string_view after_line = "the last line";
     constexpr std::string_view after_header = "the header";
-    write_comment_text(count == 1 ? one : several, out);
-    write_comment_line(after_a_line ? after_line : after_header, out);
+    saved_variables::write_bytes_following(count, after_a_line ? after_line : after_header, out);
 }
 
 } // namespace stored_walk
