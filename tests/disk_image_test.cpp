@@ -258,7 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
         DiskIdCase{"a TRD image cut before its id's sector ends is no disk", trd_image({}, 2303),
                    "No BASIC program on this tape\n"},
         DiskIdCase{"a TRD image that starts with 13 00 is no disk",
-                   with_byte_at(with_byte_at(trd_image({}), 0, 0x13), 1, 0x00), "No BASIC program on this tape\n"},
+                   with_byte_at(with_byte_at(with_byte_at(trd_image({}), 0, 0x13), 1, 0x00), 2, 'A'),
+                   "No BASIC program on this tape\n"},
+        DiskIdCase{"a TRD image that starts with 13 01 is a disk",
+                   with_byte_at(with_byte_at(trd_image({}), 0, 0x13), 1, 0x01), no_basic_line},
+        DiskIdCase{"a TRD image whose first bytes read as a data block, with no header before it, is a disk",
+                   with_byte_at(with_byte_at(with_byte_at(trd_image({}), 0, 0x01), 1, 0x00), 2, '\xFF'),
+                   no_basic_line},
         DiskIdCase{"an SCL image", scl_image({code_file}), no_basic_line}),
     CaseName());
 
