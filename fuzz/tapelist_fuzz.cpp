@@ -21,6 +21,7 @@
 // name, A, autostart line and B, and whose data block holds the file's
 // first A bytes, with "disk" for "tape" in its name line.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -128,7 +129,7 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
 
 // The listings of the BASIC files of the disk image `image`, in catalogue
 // order, and the status: 13 where the image ends inside its catalogue or
-// a BASIC file, or holds none.
+// a BASIC file's program, or holds none.
 ProgramsFound find_disk_programs(std::string_view image, Disk kind)
 {
     bool const trd = kind == Disk::trd;
@@ -153,7 +154,8 @@ ProgramsFound find_disk_programs(std::string_view image, Disk kind)
         std::string_view const sectors = at < image.size() ? image.substr(at, size) : std::string_view();
         listings += basic_file_listing(entry, sectors);
         listed = true;
-        cut = cut || sectors.size() < size;
+        // Cut only where the image ends inside the file's first A bytes.
+        cut = cut || sectors.size() < std::min(size, static_cast<std::size_t>(word_at(entry, 9)));
     }
     return {listings, !listed || cut ? exit_format_error : 0};
 }
@@ -194,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                              : "the output is the listing of each BASIC file of the disk, in catalogue order");
     check(run.status == found.status,
           disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
-                             : "the status is 13 for a disk cut inside its catalogue or a BASIC file, or with none, else 0");
+                             : "the status is 13 for a disk cut inside its catalogue or a BASIC file's program, or with none, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
     return 0;
 }

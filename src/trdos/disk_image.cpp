@@ -95,8 +95,10 @@ bool take_basic_file(ImageWalk& walk, unsigned char const* entry, long offset, S
     long const size = walk.image.end - walk.image.next;
     unsigned char const* const bytes = walk.image.next + std::min(offset, size);
     long const held = std::clamp(size - offset, 0L, file_size);
-    walk.program_cut = held < file_size;
     program = basic_program(entry, bytes, bytes + held);
+    // Cut where the image ends inside the program, its first A bytes: the
+    // sectors past them hold nothing that is listed.
+    walk.program_cut = held < std::min(file_size, program.data_length);
     return true;
 }
 
