@@ -110,6 +110,7 @@ data_length=$#
 # code file, as a TRD image and as an SCL image (see make-disk.sh).
 ./make-disk.sh trd programs.trd maze.tap lessons.tap
 ./make-disk.sh scl programs.scl maze.tap lessons.tap
-# vault.$b: the vault's program alone as a Hobeta file, as single files of
-# TR-DOS disks are passed around.
-./make-disk.sh hobeta 'vault.$b' vault.tap
+# vault.hobeta: the vault's program alone as a Hobeta file, as single
+# files of TR-DOS disks are passed around (most often named .$B, a name
+# that a shell takes for a variable unless it is quoted).
+./make-disk.sh hobeta vault.hobeta vault.tap

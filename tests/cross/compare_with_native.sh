@@ -89,10 +89,10 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
 done
 cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
 cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
-# Hobeta files (.$b, .$c, ...) under names ending in .hobeta, as a $ in a
-# name is not passed through every runner alike: vault.$b as vault.hobeta,
-# code.$c as code-c.hobeta.
-cp "$source_dir/examples/vault.\$b" "$work/disks/examples/vault.hobeta"
+cp "$source_dir"/examples/*.hobeta "$work/disks/examples/"
+# The corpus's Hobeta files (.$b, .$c, ...) under names ending in .hobeta,
+# as a $ in a name is not passed through every runner alike: code.$c as
+# code-c.hobeta.
 for file in "$source_dir"/fuzz/tapelist-corpus/*.\$?; do
     name=${file##*/}
     cp "$file" "$work/disks/corpus/${name%.*}-${name##*.\$}.hobeta"
