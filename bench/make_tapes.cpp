@@ -9,10 +9,12 @@
 // five more follow, two ending in .trd, two in .scl and one in .tap, for
 // tapelist two TR-DOS disk images of each kind, the one-line program alone
 // and a full disk of the compilation's files (see disk_files), and the TAP
-// image of the blocks those files were made from.
+// image of the blocks those files were made from. When two more follow,
+// ending in .hobeta, two Hobeta files: the one-line program's BASIC file,
+// and the largest program's, as much of it as 255 sectors hold.
 //
 //   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>
-//              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>]]
+//              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> [<small.hobeta> <large.hobeta>]]]
 //
 // The programs given first supply the lines (keywords, numbers with their
 // hidden forms, strings, REM text), and their tapes the BASIC loaders of
@@ -380,28 +382,42 @@ std::string scl_image(std::vector<DiskFile> const& files)
     return image + little_endian(sum, 4);
 }
 
-bool names(std::string const& path, char const* extension)
+// A Hobeta file of `file`: its entry's name, type, A and B, then 0, its
+// sector count and the checksum of those 15 bytes, then its sectors.
+std::string hobeta_file(DiskFile const& file)
 {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, extension) == 0;
+    std::string const header = file.entry.substr(0, 13) + '\0' + file.entry[13];
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        sum += 257 * byte_at(header, i) + i;
+    return header + little_endian(sum % 65536, 2) + file.sectors;
+}
+
+bool names(std::string const& path, std::string const& extension)
+{
+    return path.size() > extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    int const disk_outputs = argc > 5 && names(argv[argc - 1], ".tap") && names(argv[argc - 2], ".scl") &&
-                                     names(argv[argc - 3], ".scl") && names(argv[argc - 4], ".trd") &&
-                                     names(argv[argc - 5], ".trd")
+    int const hobeta_outputs = argc > 2 && names(argv[argc - 1], ".hobeta") && names(argv[argc - 2], ".hobeta") ? 2 : 0;
+    int const last_disk = argc - hobeta_outputs;
+    int const disk_outputs = last_disk > 5 && names(argv[last_disk - 1], ".tap") && names(argv[last_disk - 2], ".scl") &&
+                                     names(argv[last_disk - 3], ".scl") && names(argv[last_disk - 4], ".trd") &&
+                                     names(argv[last_disk - 5], ".trd")
                                  ? 5
                                  : 0;
-    int const last_tape = argc - 1 - disk_outputs;
+    int const last_tape = last_disk - 1 - disk_outputs;
     int const many_program_outputs = last_tape > 2 && names(argv[last_tape], ".tzx") && names(argv[last_tape - 1], ".tzx") ? 4 : 0;
     int const tap_outputs = 2;
-    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs;
-    if (programs < 1 || (disk_outputs && !many_program_outputs)) {
+    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs - hobeta_outputs;
+    if (programs < 1 || (disk_outputs && !many_program_outputs) || (hobeta_outputs && !disk_outputs)) {
         std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> "
                    "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx> "
-                   "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>]]\n",
+                   "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> [<small.hobeta> <large.hobeta>]]]\n",
                    stderr);
         return 1;
     }
@@ -441,6 +457,10 @@ int main(int argc, char* argv[])
         for (DiskFile const& file : full_disk)
             disk_tap += file.tape;
         write_file(outputs[10], disk_tap);
+    }
+    if (hobeta_outputs) {
+        write_file(outputs[11], hobeta_file(basic_files(program_tape(one_line)).front()));
+        write_file(outputs[12], hobeta_file(basic_files(program_tape(largest_program(lines))).front()));
     }
     return 0;
 }

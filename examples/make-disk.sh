@@ -4,14 +4,17 @@
 # its line to run from after the bytes 128 170 (0x80 0xAA) where it has
 # one, and each code block a code file.
 #
-#   make-disk.sh trd|scl <output> <tape.tap>...
+#   make-disk.sh trd|scl|hobeta <output> <tape.tap>...
 #
 # A TRD image is a whole double-sided disk of 80 tracks (640 KiB): its
 # catalogue, its sector 8 (first free sector and track, the disk's kind,
 # file count, free sectors, the TR-DOS id 0x10 and the label "lystrel "),
 # then the files from track 1 on. An SCL image is the signature SINCLAIR,
 # the file count, the entries, the files' sectors and the sum of its
-# bytes. Needs only a POSIX shell, od, head and tail.
+# bytes. A Hobeta file holds the first file alone: its entry's name,
+# type, A and B, then 0, its sector count, the checksum of those 15 bytes
+# (the sum of 257 * byte i + i, modulo 65536) and its sectors. Needs only
+# a POSIX shell, od, head and tail.
 set -eu
 kind=$1 output=$2
 shift 2
@@ -131,8 +134,13 @@ scl)
     sum=$(od -An -v -tu1 "$work/image" | awk '{ for (i = 1; i <= NF; i++) sum += $i } END { print sum }')
     { cat "$work/image"; put_word $((sum % 65536)); put_word $((sum / 65536)); } >"$output"
     ;;
+hobeta)
+    { head -c 13 "$work/entry-0"; put_bytes 0; tail -c 1 "$work/entry-0"; } >"$work/header"
+    sum=$(od -An -v -tu1 "$work/header" | awk '{ for (i = 1; i <= NF; i++) sum += 257 * $i + n++ } END { print sum % 65536 }')
+    { cat "$work/header"; put_word "$sum"; cat "$work/file-0"; } >"$output"
+    ;;
 *)
-    echo "Use: make-disk.sh trd|scl <output> <tape.tap>..." >&2
+    echo "Use: make-disk.sh trd|scl|hobeta <output> <tape.tap>..." >&2
     exit 1
     ;;
 esac

@@ -124,3 +124,7 @@ TZ=UTC0 touch -t 198001010000 "$zip_folder/programs.trd"
 rm -f programs.zip
 TZ=UTC0 zip -q -X -9 -j programs.zip "$zip_folder/programs.trd"
 rm -rf "$zip_folder"
+# vault.hobeta: the vault's program alone as a Hobeta file, as single
+# files of TR-DOS disks are passed around (most often named .$B, a name
+# that a shell takes for a variable unless it is quoted).
+./make-disk.sh hobeta vault.hobeta vault.tap

@@ -10,7 +10,7 @@
 # line, lines numbered 16384 or more, and line lengths past the program.
 # The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
 # made by examples/make-disk.sh: a TRD image ends after its last file's
-# sectors.
+# sectors. So do the Hobeta files, each of one tape's first file.
 set -eu
 cd "$(dirname "$0")"
 . ./hex-words.sh
@@ -141,3 +141,10 @@ set -- $(od -An -tu1 -j $((0x8E1)) -N 2 "$disk")
 head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
 # The second file deleted, and the image ending inside the last.
 { head -c 16 programs.trd; printf '\001'; tail -c +18 programs.trd; } | head -c -200 >deleted-and-cut.trd
+# Hobeta files: a program saved with its variables, one cut inside its
+# program, and a code file.
+../../examples/make-disk.sh hobeta 'variables.$b' ../corpus/variables.tap
+../../examples/make-disk.sh hobeta "$blocks/pattern.\$b" ../corpus/pattern.tap
+head -c 60 "$blocks/pattern.\$b" >'cut.$b'
+cat "$blocks/maze-3" "$blocks/maze-4" >"$blocks/code.tap"
+../../examples/make-disk.sh hobeta 'code.$c' "$blocks/code.tap"

@@ -19,8 +19,12 @@
 // does. The check walks its catalogue, and each BASIC file must list as
 // tapelist lists the tape of one program whose header says the file's
 // name, A, autostart line and B, and whose data block holds the file's
-// first A bytes, with "disk" for "tape" in its name line.
+// first A bytes, with "disk" for "tape" in its name line. Or it may be a
+// Hobeta file, one such file after a header of 17 bytes (its entry's
+// name, type, A and B, then 0 and its sector count), exactly as long as
+// its sectors say, or shorter where its header's checksum holds.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,20 +90,40 @@ constexpr std::string_view scl_signature = "SINCLAIR";
 constexpr std::size_t trd_shortest_image = 2304;
 constexpr std::size_t trd_id_offset = 0x8E7;
 
-enum class Disk { none, trd, scl };
+constexpr std::size_t hobeta_header_size = 17;
+
+enum class Disk { none, trd, scl, hobeta };
+
+long word_at(std::string_view bytes, std::size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+}
+
+std::size_t hobeta_sectors_size(std::string_view input)
+{
+    return static_cast<unsigned char>(input[14]) * 256UL;
+}
+
+bool is_hobeta(std::string_view input)
+{
+    if (input.size() < hobeta_header_size || input[13] != '\0' || input[14] == '\0')
+        return false;
+    std::size_t const whole = hobeta_header_size + hobeta_sectors_size(input);
+    long sum = 0;
+    for (std::size_t i = 0; i < 15; ++i)
+        sum += 257L * static_cast<unsigned char>(input[i]) + static_cast<long>(i);
+    return input.size() == whole || (input.size() < whole && sum % 65536 == word_at(input, 15));
+}
 
 Disk disk_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
         return Disk::scl;
-    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10' && input.substr(0, 2) != std::string_view("\x13\x00", 2))
+    if (input.substr(0, 2) == std::string_view("\x13\x00", 2))
+        return Disk::none;
+    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10')
         return Disk::trd;
-    return Disk::none;
-}
-
-long word_at(std::string_view bytes, std::size_t at)
-{
-    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    return is_hobeta(input) ? Disk::hobeta : Disk::none;
 }
 
 std::string little_word(long value)
@@ -107,8 +131,8 @@ std::string little_word(long value)
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
 }
 
-// The listing of the BASIC file whose 14 entry bytes (name, type, A, B,
-// sectors) are `entry` and whose sectors the image holds as `sectors`.
+// The listing of the BASIC file whose entry's first 13 bytes (name, type,
+// A, B) start `entry` and whose sectors the image holds as `sectors`.
 std::string basic_file_listing(std::string_view entry, std::string_view sectors)
 {
     long const a = word_at(entry, 9);
@@ -128,7 +152,7 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
 
 // The listings of the BASIC files of the disk image `image`, in catalogue
 // order, and the status: 13 where the image ends inside its catalogue or
-// a BASIC file, or holds none.
+// a BASIC file's program, or holds none.
 ProgramsFound find_disk_programs(std::string_view image, Disk kind)
 {
     bool const trd = kind == Disk::trd;
@@ -153,9 +177,22 @@ ProgramsFound find_disk_programs(std::string_view image, Disk kind)
         std::string_view const sectors = at < image.size() ? image.substr(at, size) : std::string_view();
         listings += basic_file_listing(entry, sectors);
         listed = true;
-        cut = cut || sectors.size() < size;
+        // Cut only where the image ends inside the file's first A bytes.
+        cut = cut || sectors.size() < std::min(size, static_cast<std::size_t>(word_at(entry, 9)));
     }
     return {listings, !listed || cut ? exit_format_error : 0};
+}
+
+// The listing of the Hobeta file `file`'s BASIC file, and the status: 13
+// where it is cut inside its first A bytes, or is of another type.
+ProgramsFound find_hobeta_program(std::string_view file)
+{
+    if (file[8] != 'B')
+        return {"", exit_format_error};
+    std::size_t const size = hobeta_sectors_size(file);
+    std::string_view const sectors = file.substr(hobeta_header_size, size);
+    bool const cut = sectors.size() < std::min(size, static_cast<std::size_t>(word_at(file, 9)));
+    return {basic_file_listing(file, sectors), cut ? exit_format_error : 0};
 }
 
 } // namespace
@@ -184,17 +221,19 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
     ProgramsFound found = find_programs(tap, tzx_status);
     Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
-    if (disk != Disk::none)
+    if (disk == Disk::hobeta)
+        found = find_hobeta_program(tape);
+    else if (disk != Disk::none)
         found = find_disk_programs(tape, disk);
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
     check(run.listing == found.listings,
           disk == Disk::none ? "the output is each program found listed as it is stored, in tape order"
-                             : "the output is the listing of each BASIC file of the disk, in catalogue order");
+                             : "the output is the listing of each BASIC file of the disk or Hobeta file, in catalogue order");
     check(run.status == found.status,
           disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
-                             : "the status is 13 for a disk cut inside its catalogue or a BASIC file, or with none, else 0");
+                             : "the status is 13 for a disk or Hobeta file cut inside its catalogue or a BASIC file's program, or with none, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
     return 0;
 }

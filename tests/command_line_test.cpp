@@ -18,6 +18,7 @@
 
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
+#include "hobeta_bytes.hpp"
 #include "tape_bytes.hpp"
 #include "tapelist/every_program.hpp"
 #include "test_files.hpp"
@@ -779,9 +780,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.
 
 // tapelist reads a disk image from a pipe as it reads the file: a TRD
 // image, larger than what one read of a pipe gives, whose files lie far
-// apart on the disk; an SCL image; and a TAP whose first block is
-// headerless, whose bytes read to tell it from a TRD image are listed
-// with the rest of the tape.
+// apart on the disk; an SCL image; a Hobeta file, told by its size; and a
+// TAP whose first block is headerless, whose bytes read to tell it from a
+// TRD image are listed with the rest of the tape.
 struct DiskPipeCase {
     char const* what;
     std::string input;
@@ -809,6 +810,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiskPipeCase{"a TRD image", trd_image({pipe_program, {"gap", 'C', 0, 0, std::string(100000, 'x')}, pipe_program},
                                               full_trd_size, {0, 1, 2})},
         DiskPipeCase{"an SCL image", scl_image({pipe_program, pipe_program})},
+        DiskPipeCase{"a Hobeta file", hobeta_file(pipe_program)},
         DiskPipeCase{"a TAP whose first block is headerless",
                      tap_block("\xFF" + std::string(3000, '\x10')) + big_tape}),
     CaseName());

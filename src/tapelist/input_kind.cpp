@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "filter/packed_file.hpp"
+#include "hobeta/hobeta_file.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -21,9 +22,10 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 2> held_kinds = {{
+constexpr std::array<HeldKind, 3> held_kinds = {{
     {&scl_image, true},
     {&trd_image, false},
+    {&hobeta_image, false},
 }};
 
 // An input that starts with a TAP header block's length, 19, is a tape.

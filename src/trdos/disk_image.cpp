@@ -86,18 +86,10 @@ bool next_entry(ImageWalk& walk, long size, unsigned char const*& entry)
 }
 
 // Takes the BASIC file of `entry`, whose sectors start at `offset` in the
-// image, where it is one; false otherwise.
+// image, where it is one.
 bool take_basic_file(ImageWalk& walk, unsigned char const* entry, long offset, StoredProgram& program)
 {
-    if (entry[type_offset] != basic_type)
-        return false;
-    long const file_size = entry[sector_count_offset] * sector_size;
-    long const size = walk.image.end - walk.image.next;
-    unsigned char const* const bytes = walk.image.next + std::min(offset, size);
-    long const held = std::clamp(size - offset, 0L, file_size);
-    walk.program_cut = held < file_size;
-    program = basic_program(entry, bytes, bytes + held);
-    return true;
+    return take_trdos_basic_file(walk, entry, entry[sector_count_offset], offset, program);
 }
 
 bool looks_like_scl(HeldBytes first)
@@ -176,3 +168,19 @@ ImageKind const scl_image = {
 
 ImageKind const trd_image = {
     trd_shortest_image, looks_like_trd, start_trd_walk, next_trd_program, report_cut_file, called, no_program};
+
+bool take_trdos_basic_file(ImageWalk& walk, unsigned char const* entry, long sectors, long offset,
+                           StoredProgram& program)
+{
+    if (entry[type_offset] != basic_type)
+        return false;
+    long const file_size = sectors * sector_size;
+    long const size = walk.image.end - walk.image.next;
+    unsigned char const* const bytes = walk.image.next + std::min(offset, size);
+    long const held = std::clamp(size - offset, 0L, file_size);
+    program = basic_program(entry, bytes, bytes + held);
+    // Cut where the image ends inside the program, its first A bytes: the
+    // sectors past them hold nothing that is listed.
+    walk.program_cut = held < std::min(file_size, program.data_length);
+    return true;
+}

@@ -27,3 +27,12 @@
 // a TRD image by the TR-DOS id of its ninth sector.
 extern ImageKind const scl_image;
 extern ImageKind const trd_image;
+
+// Takes the file whose first 13 bytes `entry` are a catalogue entry's
+// name, type, A and B, and whose `sectors` sectors start at byte `offset`
+// of the image, where it is a BASIC file: returns whether it is, with
+// `program` set to its program, as far as the image holds it, and
+// `program_cut` set where the image ends inside its first A bytes. A
+// Hobeta file's header holds the same fields.
+bool take_trdos_basic_file(ImageWalk& walk, unsigned char const* entry, long sectors, long offset,
+                           StoredProgram& program);

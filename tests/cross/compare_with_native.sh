@@ -36,7 +36,9 @@
 # several programs cut at points in each of its blocks. And TR-DOS disk
 # images, TRD and SCL: the examples' and the fuzz corpus's, and made here
 # from the examples' disks, one cut inside a file, one inside its
-# catalogue, one with a deleted file, one with no BASIC file.
+# catalogue, one with a deleted file, one with no BASIC file. And Hobeta
+# files: the example's and the fuzz corpus's, and the example's cut inside
+# its program, and without its checksum, whole and cut.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -87,6 +89,14 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
 done
 cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
 cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
+cp "$source_dir"/examples/*.hobeta "$work/disks/examples/"
+# The corpus's Hobeta files (.$b, .$c, ...) under names ending in .hobeta,
+# as a $ in a name is not passed through every runner alike: code.$c as
+# code-c.hobeta.
+for file in "$source_dir"/fuzz/tapelist-corpus/*.\$?; do
+    name=${file##*/}
+    cp "$file" "$work/disks/corpus/${name%.*}-${name##*.\$}.hobeta"
+done
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -420,6 +430,11 @@ head -c 30 "$scl" > "$disks/cut-in-catalogue.scl"
 # The code file's entry alone, first in the catalogue.
 { head -c 48 "$trd" | tail -c 16; head -c $((0x8E1 - 16)) /dev/zero; tail -c +$((0x8E1 + 1)) "$trd"; } \
     > "$disks/no-basic.trd"
+hobeta=$work/disks/examples/vault.hobeta
+head -c 100 "$hobeta" > "$disks/cut-in-program.hobeta"
+# Its checksum broken, a cut file is no Hobeta file; whole, it still is.
+{ head -c 15 "$hobeta"; bytes 00 00; tail -c +18 "$hobeta"; } > "$disks/no-checksum.hobeta"
+head -c 100 "$disks/no-checksum.hobeta" > "$disks/no-checksum-cut.hobeta"
 
 # ---- Running and comparing.
 
