@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "microdrive/cartridge_image.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -20,8 +21,9 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 2> held_kinds = {{
+constexpr std::array<HeldKind, 3> held_kinds = {{
     {&scl_image, true},
+    {&mdr_image, false},
     {&trd_image, false},
 }};
 
