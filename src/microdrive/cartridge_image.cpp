@@ -113,6 +113,20 @@ bool passes_head_before(unsigned char const* sector, unsigned char const* other)
     return sector < other;
 }
 
+// Puts the first `count` first records in the order the head meets them,
+// by insertion, quick enough for the 254 at most: std::sort would move
+// them with memmove, a symbol more for every run to bind at start-up.
+void sort_first_records(long count)
+{
+    for (long i = 1; i < count; ++i) {
+        unsigned char const* const sector = first_records[i];
+        long at = i;
+        for (; at > 0 && passes_head_before(sector, first_records[at - 1]); --at)
+            first_records[at] = first_records[at - 1];
+        first_records[at] = sector;
+    }
+}
+
 // Finds every file's first record; `offset` counts those taken, `left`
 // those left.
 void start_mdr_walk(ImageWalk& walk)
@@ -124,7 +138,7 @@ void start_mdr_walk(ImageWalk& walk)
         if (is_record_of(sector, sector, 0) && is_first_record(image, sector))
             first_records[count++] = sector;
     }
-    std::sort(first_records.begin(), first_records.begin() + count, passes_head_before);
+    sort_first_records(count);
     walk.offset = 0;
     walk.left = count;
     walk.walked = true;
@@ -147,9 +161,11 @@ long gather_file(HeldBytes image, unsigned char const* first, bool& whole)
     for (unsigned char const* const record : file_records) {
         if (!record)
             break;
+        // Copied one by one: a call of memmove would be a symbol more for
+        // every run to bind at start-up.
         unsigned char const* const data = record + record_data_offset;
-        std::copy(data, data + record_length(record), file_bytes.begin() + held);
-        held += record_length(record);
+        for (long i = 0; i < record_length(record); ++i)
+            file_bytes[held++] = data[i];
         if (record[record_flag_offset] & last_record_flag) {
             whole = true;
             return held;
@@ -160,14 +176,15 @@ long gather_file(HeldBytes image, unsigned char const* first, bool& whole)
 }
 
 // Takes the program of the file whose first record is `first`, where it
-// is a program that SAVE * wrote; false otherwise.
+// is a program that SAVE * wrote; false otherwise. Its type, its first
+// byte, is told before its records are gathered.
 bool take_program(ImageWalk& walk, unsigned char const* first, StoredProgram& program)
 {
-    if (!(first[record_flag_offset] & saved_file_flag))
+    if (!(first[record_flag_offset] & saved_file_flag) || first[record_data_offset] != program_type)
         return false;
     bool whole = false;
     long const held = gather_file(walk.image, first, whole);
-    if (held < file_header_size || file_bytes[0] != program_type)
+    if (held < file_header_size)
         return false;
     unsigned char const* const body = file_bytes.data() + file_header_size;
     long const data_length = field_at(file_bytes.data() + data_length_offset);

@@ -36,7 +36,11 @@
 # several programs cut at points in each of its blocks. And TR-DOS disk
 # images, TRD and SCL: the examples' and the fuzz corpus's, and made here
 # from the examples' disks, one cut inside a file, one inside its
-# catalogue, one with a deleted file, one with no BASIC file.
+# catalogue, one with a deleted file, one with no BASIC file. And
+# Microdrive cartridge images, MDR: the example's and the fuzz corpus's,
+# and made here from the example's, its sectors out of order, a program
+# whose record is not marked last, a cartridge of code alone, and one cut
+# inside a sector, which is no cartridge.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -85,8 +89,9 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
     *) cp "$file" "$work/tapes/corpus/" ;;
     esac
 done
-cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
-cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
+cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$source_dir"/examples/*.mdr "$work/disks/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl \
+    "$source_dir"/fuzz/tapelist-corpus/*.mdr "$work/disks/corpus/"
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -420,6 +425,14 @@ head -c 30 "$scl" > "$disks/cut-in-catalogue.scl"
 # The code file's entry alone, first in the catalogue.
 { head -c 48 "$trd" | tail -c 16; head -c $((0x8E1 - 16)) /dev/zero; tail -c +$((0x8E1 + 1)) "$trd"; } \
     > "$disks/no-basic.trd"
+# The example's cartridge: maze's program, its code, the menu and the
+# lesson, each one sector of 543 bytes, then free sectors.
+mdr=$work/disks/examples/programs.mdr
+mdr_sector() { tail -c +$(($1 * 543 + 1)) "$mdr" | head -c 543; }
+{ for i in 3 0 2 1; do mdr_sector $i; done; tail -c +$((4 * 543 + 1)) "$mdr"; } > "$disks/out-of-order.mdr"
+{ head -c 15 "$mdr"; bytes 04; tail -c +17 "$mdr"; } > "$disks/not-last.mdr"
+{ mdr_sector 1; mdr_sector 4; } > "$disks/code-alone.mdr"
+head -c -2 "$mdr" > "$disks/cut.mdr"
 
 # ---- Running and comparing.
 
