@@ -110,3 +110,6 @@ data_length=$#
 # code file, as a TRD image and as an SCL image (see make-disk.sh).
 ./make-disk.sh trd programs.trd maze.tap lessons.tap
 ./make-disk.sh scl programs.scl maze.tap lessons.tap
+# programs.mdr: the same files on a Microdrive cartridge, as SAVE * writes
+# them (see make-disk.sh).
+./make-disk.sh mdr programs.mdr maze.tap lessons.tap
