@@ -9,12 +9,16 @@
 // five more follow, two ending in .trd, two in .scl and one in .tap, for
 // tapelist two TR-DOS disk images of each kind, the one-line program alone
 // and a full disk of the compilation's files (see disk_files), and the TAP
-// image of the blocks those files were made from. When two more follow,
-// ending in .hobeta, two Hobeta files: the one-line program's BASIC file,
-// and the largest program's, as much of it as 255 sectors hold.
+// image of the blocks those files were made from. When three more follow,
+// two ending in .mdr and one in .tap, two Microdrive cartridge images, the
+// one-line program alone and a full cartridge of the compilation's files
+// (see cartridge_files), and the TAP image of their blocks. When two more
+// follow, ending in .hobeta, two Hobeta files: the one-line program's BASIC
+// file, and the largest program's, as much of it as 255 sectors hold.
 //
 //   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>
-//              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> [<small.hobeta> <large.hobeta>]]]
+//              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>
+//               [<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>]]]
 //
 // The programs given first supply the lines (keywords, numbers with their
 // hidden forms, strings, REM text), and their tapes the BASIC loaders of
@@ -289,7 +293,9 @@ DiskFile disk_file(std::string const& name, char type, std::size_t a, std::size_
     bytes.resize(std::min(bytes.size(), most_file_sectors * sector_size));
     std::size_t const sectors = (bytes.size() + sector_size - 1) / sector_size;
     bytes.resize(sectors * sector_size, '\0');
-    return {name.substr(0, 8) + type + little_endian(a, 2) + little_endian(b, 2) + static_cast<char>(sectors), bytes,
+    std::string name_field = name.substr(0, 8);
+    name_field.resize(8, ' ');
+    return {name_field + type + little_endian(a, 2) + little_endian(b, 2) + static_cast<char>(sectors), bytes,
             {}};
 }
 
@@ -307,16 +313,23 @@ DiskFile basic_file(std::string const& header, std::string const& data)
     return file;
 }
 
-// The files of tape `tap`: each program a BASIC file.
-std::vector<DiskFile> basic_files(std::string const& tap)
+// The files of tape `tap`: each program one that `program_file` makes of
+// its header and data blocks.
+template <class File>
+std::vector<File> program_files(std::string const& tap, File (*program_file)(std::string const&, std::string const&))
 {
-    std::vector<DiskFile> files;
+    std::vector<File> files;
     std::vector<std::string> const blocks = tap_blocks(tap);
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
         if (blocks[i].size() == 19 && blocks[i][0] == '\x00' && blocks[i][1] == '\x00')
-            files.push_back(basic_file(blocks[i], blocks[i + 1]));
+            files.push_back(program_file(blocks[i], blocks[i + 1]));
     }
     return files;
+}
+
+std::vector<DiskFile> basic_files(std::string const& tap)
+{
+    return program_files(tap, basic_file);
 }
 
 // A headerless block as a code file, loaded at `address`.
@@ -327,24 +340,40 @@ DiskFile code_file(std::string const& name, std::size_t address, std::string con
     return file;
 }
 
-// The compilation's games as a full disk keeps them, while they fit: each
-// game's loader a BASIC file, its screen and its code code files.
-std::vector<DiskFile> disk_files(std::vector<std::string> const& loaders)
+// The compilation's games as a full disk or cartridge keeps them, while
+// they fit in its `capacity` sectors: each game's loader a program file,
+// its screen and its code code files, which `program_file` and `code_file`
+// make; `sectors` counts a file's sectors.
+template <class File>
+std::vector<File> compilation_files(std::vector<std::string> const& loaders,
+                                    File (*program_file)(std::string const&, std::string const&),
+                                    File (*code_file)(std::string const&, std::size_t, std::string const&),
+                                    std::size_t (*sectors_of)(File const&), std::size_t capacity)
 {
-    std::vector<DiskFile> files;
+    std::vector<File> files;
     std::size_t sectors = 0;
     for (Game const& game : compilation_games(loaders, 16)) {
-        std::vector<DiskFile> game_files = basic_files(tap_of(game.loader));
-        game_files.push_back(code_file("screen  ", 16384, game.screen));
-        game_files.push_back(code_file("game    ", 24576, game.code));
-        for (DiskFile const& file : game_files) {
-            sectors += file.sectors.size() / sector_size;
-            if (sectors > disk_sectors)
+        std::vector<File> game_files = program_files(tap_of(game.loader), program_file);
+        game_files.push_back(code_file("screen", 16384, game.screen));
+        game_files.push_back(code_file("game", 24576, game.code));
+        for (File const& file : game_files) {
+            sectors += sectors_of(file);
+            if (sectors > capacity)
                 return files;
             files.push_back(file);
         }
     }
     return files;
+}
+
+std::size_t disk_sectors_of(DiskFile const& file)
+{
+    return file.sectors.size() / sector_size;
+}
+
+std::vector<DiskFile> disk_files(std::vector<std::string> const& loaders)
+{
+    return compilation_files(loaders, basic_file, code_file, disk_sectors_of, disk_sectors);
 }
 
 // A TRD image of `files`, the disk whole (640 KiB) or up to its last file's
@@ -382,6 +411,75 @@ std::string scl_image(std::vector<DiskFile> const& files)
     return image + little_endian(sum, 4);
 }
 
+// A file on a Microdrive cartridge: its name, its bytes as SAVE * writes
+// them, its header of 9 bytes first, and the TAP blocks it was made from.
+struct CartridgeFile {
+    std::string name;
+    std::string bytes;
+    std::string tape;
+};
+
+constexpr std::size_t record_size = 512;
+constexpr std::size_t cartridge_sectors = 254;
+
+std::size_t records_of(CartridgeFile const& file)
+{
+    return std::max<std::size_t>(1, (file.bytes.size() + record_size - 1) / record_size);
+}
+
+// A program's header and data blocks as SAVE * writes the program: type 0,
+// its length, PROG, its program length and its line to run from, then
+// its bytes.
+CartridgeFile cartridge_program(std::string const& header, std::string const& data)
+{
+    return {header.substr(2, 10),
+            '\x00' + header.substr(12, 2) + little_endian(23755, 2) + header.substr(16, 2) + header.substr(14, 2) +
+                data.substr(1, data.size() - 2),
+            tap_of({header, data})};
+}
+
+// A headerless block as a code file of SAVE * CODE, loaded at `address`.
+CartridgeFile cartridge_code(std::string const& name, std::size_t address, std::string const& block)
+{
+    std::string name_field = name;
+    name_field.resize(10, ' ');
+    return {name_field,
+            '\x03' + little_endian(block.size() - 2, 2) + little_endian(address, 2) + "\xFF\xFF\xFF\xFF" +
+                block.substr(1, block.size() - 2),
+            tap_of({block})};
+}
+
+std::vector<CartridgeFile> cartridge_files(std::vector<std::string> const& loaders)
+{
+    return compilation_files(loaders, cartridge_program, cartridge_code, records_of, cartridge_sectors);
+}
+
+// A cartridge image of `files`, whole (its 254 sectors, the rest free) or
+// up to the last file's last record, then the write-protect byte: each
+// sector its header (flag 1, its number, counting down from 254), its
+// record's descriptor (SAVE *'s flag 4, and 2 on a file's last record,
+// its number, length and file name) and 512 data bytes. The checksums
+// are left 0, as tapelist does not check them.
+std::string mdr_image(std::vector<CartridgeFile> const& files, bool whole_cartridge)
+{
+    std::string image;
+    std::size_t sector = cartridge_sectors;
+    for (CartridgeFile const& file : files) {
+        for (std::size_t record = 0; record < records_of(file); ++record, --sector) {
+            std::string data = file.bytes.substr(std::min(record * record_size, file.bytes.size()), record_size);
+            bool const last = record + 1 == records_of(file);
+            image += little_endian(1, 1) + little_endian(sector, 1) + std::string(13, '\0');
+            image += little_endian(last ? 6 : 4, 1) + little_endian(record, 1) + little_endian(data.size(), 2) +
+                     file.name + '\0';
+            data.resize(record_size + 1, '\0');
+            image += data;
+        }
+    }
+    for (; whole_cartridge && sector > 0; --sector)
+        image += little_endian(1, 1) + little_endian(sector, 1) + std::string(541, '\0');
+    return image + '\0';
+}
+
 // A Hobeta file of `file`: its entry's name, type, A and B, then 0, its
 // sector count and the checksum of those 15 bytes, then its sectors.
 std::string hobeta_file(DiskFile const& file)
@@ -404,20 +502,26 @@ bool names(std::string const& path, std::string const& extension)
 int main(int argc, char* argv[])
 {
     int const hobeta_outputs = argc > 2 && names(argv[argc - 1], ".hobeta") && names(argv[argc - 2], ".hobeta") ? 2 : 0;
-    int const last_disk = argc - hobeta_outputs;
-    int const disk_outputs = last_disk > 5 && names(argv[last_disk - 1], ".tap") && names(argv[last_disk - 2], ".scl") &&
-                                     names(argv[last_disk - 3], ".scl") && names(argv[last_disk - 4], ".trd") &&
-                                     names(argv[last_disk - 5], ".trd")
+    int const hobetas_at = argc - hobeta_outputs;
+    int const cartridge_outputs = hobetas_at > 3 && names(argv[hobetas_at - 1], ".tap") &&
+                                          names(argv[hobetas_at - 2], ".mdr") && names(argv[hobetas_at - 3], ".mdr")
+                                      ? 3
+                                      : 0;
+    int const disks_end = hobetas_at - cartridge_outputs;
+    int const disk_outputs = disks_end > 5 && names(argv[disks_end - 1], ".tap") && names(argv[disks_end - 2], ".scl") &&
+                                     names(argv[disks_end - 3], ".scl") && names(argv[disks_end - 4], ".trd") &&
+                                     names(argv[disks_end - 5], ".trd")
                                  ? 5
                                  : 0;
-    int const last_tape = last_disk - 1 - disk_outputs;
+    int const last_tape = disks_end - 1 - disk_outputs;
     int const many_program_outputs = last_tape > 2 && names(argv[last_tape], ".tzx") && names(argv[last_tape - 1], ".tzx") ? 4 : 0;
     int const tap_outputs = 2;
-    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs - hobeta_outputs;
-    if (programs < 1 || (disk_outputs && !many_program_outputs) || (hobeta_outputs && !disk_outputs)) {
+    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs - cartridge_outputs - hobeta_outputs;
+    if (programs < 1 || (disk_outputs && !many_program_outputs) || ((cartridge_outputs || hobeta_outputs) && !disk_outputs)) {
         std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> "
                    "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx> "
-                   "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> [<small.hobeta> <large.hobeta>]]]\n",
+                   "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> "
+                   "[<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>]]]\n",
                    stderr);
         return 1;
     }
@@ -458,9 +562,19 @@ int main(int argc, char* argv[])
             disk_tap += file.tape;
         write_file(outputs[10], disk_tap);
     }
+    if (cartridge_outputs) {
+        std::vector<CartridgeFile> const full_cartridge = cartridge_files(tapes);
+        write_file(outputs[11], mdr_image(program_files(program_tape(one_line), cartridge_program), false));
+        write_file(outputs[12], mdr_image(full_cartridge, true));
+        std::string cartridge_tap;
+        for (CartridgeFile const& file : full_cartridge)
+            cartridge_tap += file.tape;
+        write_file(outputs[13], cartridge_tap);
+    }
     if (hobeta_outputs) {
-        write_file(outputs[11], hobeta_file(basic_files(program_tape(one_line)).front()));
-        write_file(outputs[12], hobeta_file(basic_files(program_tape(largest_program(lines))).front()));
+        char** const hobetas = argv + hobetas_at;
+        write_file(hobetas[0], hobeta_file(basic_files(program_tape(one_line)).front()));
+        write_file(hobetas[1], hobeta_file(basic_files(program_tape(largest_program(lines))).front()));
     }
     return 0;
 }

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Makes a TR-DOS disk image from the files of TAP tapes, as TR-DOS would
-# save them: each program (header, then data block) becomes a BASIC file,
-# its line to run from after the bytes 128 170 (0x80 0xAA) where it has
-# one, and each code block a code file.
+# Makes a TR-DOS disk image, or a Microdrive cartridge image, from the
+# files of TAP tapes, as TR-DOS or Interface 1 would save them: each
+# program (header, then data block) becomes a BASIC file, and each code
+# block a code file. TR-DOS saves a program's line to run from after the
+# bytes 128 170 (0x80 0xAA) where it has one; SAVE * starts each file with
+# a header of 9 bytes.
 #
-#   make-disk.sh trd|scl|hobeta <output> <tape.tap>...
+#   make-disk.sh trd|scl|hobeta|mdr <output> <tape.tap>...
 #
 # A TRD image is a whole double-sided disk of 80 tracks (640 KiB): its
 # catalogue, its sector 8 (first free sector and track, the disk's kind,
@@ -13,8 +15,11 @@
 # the file count, the entries, the files' sectors and the sum of its
 # bytes. A Hobeta file holds the first file alone: its entry's name,
 # type, A and B, then 0, its sector count, the checksum of those 15 bytes
-# (the sum of 257 * byte i + i, modulo 65536) and its sectors. Needs only
-# a POSIX shell, od, head and tail.
+# (the sum of 257 * byte i + i, modulo 65536) and its sectors. An MDR
+# image is a whole cartridge named "lystrel" of 254 sectors of 543 bytes,
+# numbered from 254 down, the files' records in the first ones and the
+# rest free, then the write-protect byte (0: not protected). Needs only a
+# POSIX shell, od, awk, head and tail.
 set -eu
 kind=$1 output=$2
 shift 2
@@ -35,17 +40,31 @@ put_word() {
 bytes_of() {
     tail -c +$(($2 + 1)) "$1" | head -c "$3"
 }
+# The sum of the bytes of file $1.
+sum_of() {
+    od -An -v -tu1 "$1" | awk '{ for (i = 1; i <= NF; i++) sum += $i } END { print sum + 0 }'
+}
 
-# Each file: its entry's first 14 bytes (name, type, A, B, sector count)
-# in $work/entry-N and its sectors in $work/file-N.
+# Each file of a disk: its entry's first 14 bytes (name, type, A, B,
+# sector count) in $work/entry-N and its sectors in $work/file-N. Each
+# file of a cartridge: its name of 10 bytes in $work/entry-N and its
+# bytes, header first, in $work/file-N.
 files=0
 # Adds file number $files from its bytes in $work/bytes: type $1, A $2 and
-# B $3, named by the 8 bytes in $work/name.
+# B $3, named by the 10 bytes of its tape header in $work/name.
 add_file() {
     file_size=$(wc -c <"$work/bytes")
     sectors=$(((file_size + 255) / 256))
-    { cat "$work/name"; printf %s "$1"; put_word "$2"; put_word "$3"; put_bytes "$sectors"; } >"$work/entry-$files"
+    { head -c 8 "$work/name"; printf %s "$1"; put_word "$2"; put_word "$3"; put_bytes "$sectors"; } >"$work/entry-$files"
     { cat "$work/bytes"; head -c $((sectors * 256 - file_size)) /dev/zero; } >"$work/file-$files"
+    files=$((files + 1))
+}
+# Adds file number $files of a cartridge from its bytes in $work/bytes:
+# type $1, length $2, start $3, program length $4 and autostart line $5,
+# named by the 10 bytes in $work/name.
+add_cartridge_file() {
+    cp "$work/name" "$work/entry-$files"
+    { put_bytes "$1"; put_word "$2"; put_word "$3"; put_word "$4"; put_word "$5"; cat "$work/bytes"; } >"$work/file-$files"
     files=$((files + 1))
 }
 
@@ -63,9 +82,17 @@ for tape; do
             set -- $header
             if [ "$1" -eq 0 ] && [ "$(od -An -tu1 -j $((offset + 2)) -N 1 "$tape" | tr -d ' ')" -eq 255 ]; then
                 type=$2 a=$((${13} + 256 * ${14})) autostart=$((${15} + 256 * ${16})) b=$((${17} + 256 * ${18}))
-                bytes_of "$tape" $((header_at + 4)) 8 >"$work/name"
+                bytes_of "$tape" $((header_at + 4)) 10 >"$work/name"
                 bytes_of "$tape" $((offset + 3)) $((length - 2)) >"$work/bytes"
-                if [ "$type" -eq 0 ]; then
+                if [ "$kind" = mdr ]; then
+                    # A program starts at PROG, 23755, and code has no
+                    # program length or line to run from.
+                    if [ "$type" -eq 0 ]; then
+                        add_cartridge_file 0 "$a" 23755 "$b" "$autostart"
+                    elif [ "$type" -eq 3 ]; then
+                        add_cartridge_file 3 "$a" "$autostart" 65535 65535
+                    fi
+                elif [ "$type" -eq 0 ]; then
                     if [ "$autostart" -lt 32768 ]; then
                         { put_bytes 128 170; put_word "$autostart"; } >>"$work/bytes"
                     fi
@@ -131,7 +158,7 @@ scl)
         done
         all_files
     } >"$work/image"
-    sum=$(od -An -v -tu1 "$work/image" | awk '{ for (i = 1; i <= NF; i++) sum += $i } END { print sum }')
+    sum=$(sum_of "$work/image")
     { cat "$work/image"; put_word $((sum % 65536)); put_word $((sum / 65536)); } >"$output"
     ;;
 hobeta)
@@ -139,8 +166,52 @@ hobeta)
     sum=$(od -An -v -tu1 "$work/header" | awk '{ for (i = 1; i <= NF; i++) sum += 257 * $i + n++ } END { print sum % 65536 }')
     { cat "$work/header"; put_word "$sum"; cat "$work/file-0"; } >"$output"
     ;;
+mdr)
+    printf 'lystrel   ' >"$work/cartridge"
+    name_sum=$(sum_of "$work/cartridge")
+    # Writes sector $1's header: its flag 1, its number, 2 bytes unused,
+    # the cartridge's name, and their checksum, their sum modulo 255.
+    sector_header() {
+        put_bytes 1 "$1" 0 0
+        cat "$work/cartridge"
+        put_bytes $(((1 + $1 + name_sum) % 255))
+    }
+    sector=254 i=0
+    {
+        while [ "$i" -lt "$files" ]; do
+            size=$(wc -c <"$work/file-$i") record=0 at=0
+            name_sum_i=$(sum_of "$work/entry-$i")
+            while [ "$record" -eq 0 ] || [ "$at" -lt "$size" ]; do
+                if [ "$sector" -eq 0 ]; then
+                    echo "make-disk.sh: the files take more than a cartridge's 254 sectors" >&2
+                    exit 1
+                fi
+                length=$((size - at < 512 ? size - at : 512))
+                # SAVE *'s flag 4, and 2 on the file's last record.
+                flag=$((at + 512 >= size ? 6 : 4))
+                sector_header "$sector"
+                put_bytes "$flag" "$record"
+                put_word "$length"
+                cat "$work/entry-$i"
+                put_bytes $(((flag + record + length % 256 + length / 256 + name_sum_i) % 255))
+                { bytes_of "$work/file-$i" "$at" "$length"; head -c $((512 - length)) /dev/zero; } >"$work/data"
+                cat "$work/data"
+                put_bytes $(($(sum_of "$work/data") % 255))
+                sector=$((sector - 1)) record=$((record + 1)) at=$((at + 512))
+            done
+            i=$((i + 1))
+        done
+        # The free sectors: a record of no bytes.
+        while [ "$sector" -gt 0 ]; do
+            sector_header "$sector"
+            head -c 528 /dev/zero
+            sector=$((sector - 1))
+        done
+        put_bytes 0
+    } >"$output"
+    ;;
 *)
-    echo "Use: make-disk.sh trd|scl|hobeta <output> <tape.tap>..." >&2
+    echo "Use: make-disk.sh trd|scl|hobeta|mdr <output> <tape.tap>..." >&2
     exit 1
     ;;
 esac

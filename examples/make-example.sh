@@ -128,3 +128,6 @@ rm -rf "$zip_folder"
 # files of TR-DOS disks are passed around (most often named .$B, a name
 # that a shell takes for a variable unless it is quoted).
 ./make-disk.sh hobeta vault.hobeta vault.tap
+# programs.mdr: the same files on a Microdrive cartridge, as SAVE * writes
+# them (see make-disk.sh).
+./make-disk.sh mdr programs.mdr maze.tap lessons.tap

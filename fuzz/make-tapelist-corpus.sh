@@ -10,7 +10,9 @@
 # line, lines numbered 16384 or more, and line lengths past the program.
 # The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
 # made by examples/make-disk.sh: a TRD image ends after its last file's
-# sectors. So do the Hobeta files, each of one tape's first file.
+# sectors. So do the Hobeta files, each of one tape's first file, and the
+# Microdrive cartridges, one with its records out of order, one missing a
+# record.
 set -eu
 cd "$(dirname "$0")"
 . ./hex-words.sh
@@ -148,3 +150,16 @@ head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
 head -c 60 "$blocks/pattern.\$b" >'cut.$b'
 cat "$blocks/maze-3" "$blocks/maze-4" >"$blocks/code.tap"
 ../../examples/make-disk.sh hobeta 'code.$c' "$blocks/code.tap"
+
+# The cartridges, made by examples/make-disk.sh too, kept to their first
+# sectors: the sector of each file of three tapes, without the
+# write-protect byte; a file of two records whose sectors are swapped,
+# between files of one, then a free sector and the write-protect byte;
+# and the same file with its second record gone.
+cartridge=$blocks/cartridge.mdr
+sector() { tail -c +$(($1 * 543 + 1)) "$cartridge" | head -c 543; }
+../../examples/make-disk.sh mdr "$cartridge" ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+for i in 0 1 2 3; do sector $i; done >programs.mdr
+../../examples/make-disk.sh mdr "$cartridge" ../corpus/variables.tap ../corpus/inventory.tap ../corpus/hello.tap
+{ for i in 0 2 1 3 4; do sector $i; done; printf '\000'; } >out-of-order.mdr
+for i in 0 1 3; do sector $i; done >missing-record.mdr

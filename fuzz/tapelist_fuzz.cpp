@@ -23,9 +23,18 @@
 // Hobeta file, one such file after a header of 17 bytes (its entry's
 // name, type, A and B, then 0 and its sector count), exactly as long as
 // its sectors say, or shorter where its header's checksum holds.
+//
+// Or it may be a Microdrive cartridge image, told before a TRD image: 1 to
+// 254 sectors of 543 bytes, a byte more or none, each sector's first byte
+// odd, where it does not start as a TAP header block does. The check
+// gathers each file's records by their numbers, each program file (SAVE *'s
+// flag in its record 0, type 0 in its header) listed in the order of its
+// record 0's sector number, highest first, as tapelist lists the tape of
+// one program whose header is the file's, with "cartridge" for "tape".
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +101,7 @@ constexpr std::size_t trd_id_offset = 0x8E7;
 
 constexpr std::size_t hobeta_header_size = 17;
 
-enum class Disk { none, trd, scl, hobeta };
+enum class Disk { none, trd, scl, mdr, hobeta };
 
 long word_at(std::string_view bytes, std::size_t at)
 {
@@ -115,12 +124,28 @@ bool is_hobeta(std::string_view input)
     return input.size() == whole || (input.size() < whole && sum % 65536 == word_at(input, 15));
 }
 
+constexpr std::size_t cartridge_sector = 543;
+
+bool is_cartridge(std::string_view input)
+{
+    std::size_t const sectors = input.size() / cartridge_sector;
+    if (sectors < 1 || sectors > 254 || input.size() - sectors * cartridge_sector > 1)
+        return false;
+    for (std::size_t i = 0; i < sectors; ++i) {
+        if (!(input[i * cartridge_sector] & 1))
+            return false;
+    }
+    return true;
+}
+
 Disk disk_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
         return Disk::scl;
     if (input.substr(0, 2) == std::string_view("\x13\x00", 2))
         return Disk::none;
+    if (is_cartridge(input))
+        return Disk::mdr;
     if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10')
         return Disk::trd;
     return is_hobeta(input) ? Disk::hobeta : Disk::none;
@@ -131,8 +156,24 @@ std::string little_word(long value)
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
 }
 
-// The listing of the BASIC file whose entry's first 13 bytes (name, type,
-// A, B) start `entry` and whose sectors the image holds as `sectors`.
+// The listing of the tape of one program named by the 10 bytes `name`,
+// whose header says `a`, `autostart` and `b` (2 bytes), and whose data
+// block holds `body`, with `origin` for "a tape file named".
+std::string listing_as(std::string_view name, long a, long autostart, std::string_view b, std::string_view body,
+                       std::string_view origin)
+{
+    std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(name) + little_word(a) +
+                             little_word(autostart) + std::string(b) + '\0' +
+                             little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
+    std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
+    std::string_view const tape_line = "; generated from a tape file named: ";
+    std::size_t const at = listing.find(tape_line);
+    check(at != std::string::npos, "the tape of an image's program lists");
+    return listing.replace(at, tape_line.size(), "; generated from " + std::string(origin) + ": ");
+}
+
+// The listing of the BASIC file whose 14 entry bytes (name, type, A, B,
+// sectors) are `entry` and whose sectors the image holds as `sectors`.
 std::string basic_file_listing(std::string_view entry, std::string_view sectors)
 {
     long const a = word_at(entry, 9);
@@ -140,14 +181,8 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
     if (sectors.size() >= static_cast<std::size_t>(a) + 4 && sectors.substr(static_cast<std::size_t>(a), 2) == "\x80\xAA")
         autostart = word_at(sectors, static_cast<std::size_t>(a) + 2);
     std::string_view const body = sectors.substr(0, static_cast<std::size_t>(a));
-    std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(entry.substr(0, 8)) + "  " + little_word(a) +
-                             little_word(autostart) + std::string(entry.substr(11, 2)) + '\0' +
-                             little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
-    std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
-    std::string_view const tape_line = "; generated from a tape file named: ";
-    std::size_t const at = listing.find(tape_line);
-    check(at != std::string::npos, "the tape of a disk's BASIC file lists");
-    return listing.replace(at, tape_line.size(), "; generated from a disk file named: ");
+    return listing_as(std::string(entry.substr(0, 8)) + "  ", a, autostart, entry.substr(11, 2), body,
+                      "a disk file named");
 }
 
 // The listings of the BASIC files of the disk image `image`, in catalogue
@@ -195,6 +230,67 @@ ProgramsFound find_hobeta_program(std::string_view file)
     return {basic_file_listing(file, sectors), cut ? exit_format_error : 0};
 }
 
+// The sectors of a cartridge image that hold a record: its length, at
+// bytes 17 and 18, is 1 to 512. A record's flag is at byte 15, its number
+// at 16, its file's name at 19 (10 bytes), its data at 30.
+bool holds_record(std::string_view sector)
+{
+    long const length = word_at(sector, 17);
+    return length >= 1 && length <= 512;
+}
+
+// The listings of the program files of the cartridge image `image`, in
+// the order of their record 0's sector numbers, highest first, and the
+// status: 13 where a file's records have a gap or do not hold its length,
+// or where there is no program file.
+ProgramsFound find_cartridge_programs(std::string_view image)
+{
+    std::vector<std::string_view> sectors;
+    for (std::size_t at = 0; at + cartridge_sector <= image.size(); at += cartridge_sector) {
+        if (holds_record(image.substr(at, cartridge_sector)))
+            sectors.push_back(image.substr(at, cartridge_sector));
+    }
+    // Each file's first record 0 in image order, then by sector number.
+    std::vector<std::string_view> firsts;
+    for (std::string_view const sector : sectors) {
+        bool const seen = std::any_of(firsts.begin(), firsts.end(),
+                                      [&](std::string_view first) { return first.substr(19, 10) == sector.substr(19, 10); });
+        if (sector[16] == '\0' && !seen)
+            firsts.push_back(sector);
+    }
+    std::stable_sort(firsts.begin(), firsts.end(), [](std::string_view one, std::string_view other) {
+        return static_cast<unsigned char>(one[1]) > static_cast<unsigned char>(other[1]);
+    });
+    std::string listings;
+    bool listed = false;
+    bool cut = false;
+    for (std::string_view const first : firsts) {
+        if (!(first[15] & 4))
+            continue;
+        std::map<int, std::string_view> records;
+        for (std::string_view const sector : sectors) {
+            if (sector.substr(19, 10) == first.substr(19, 10))
+                records.emplace(static_cast<unsigned char>(sector[16]), sector);
+        }
+        std::string bytes;
+        bool whole = false;
+        for (int number = 0; !whole && records.count(number) != 0; ++number) {
+            std::string_view const record = records[number];
+            bytes += record.substr(30, static_cast<std::size_t>(word_at(record, 17)));
+            whole = (record[15] & 2) != 0;
+        }
+        if (bytes.size() < 9 || bytes[0] != '\0')
+            continue;
+        long const length = word_at(bytes, 1);
+        std::string_view const body = std::string_view(bytes).substr(9, static_cast<std::size_t>(length));
+        listings += listing_as(first.substr(19, 10), length, word_at(bytes, 7), bytes.substr(5, 2), body,
+                               "a cartridge file named");
+        listed = true;
+        cut = cut || !whole || body.size() < static_cast<std::size_t>(length);
+    }
+    return {listings, !listed || cut ? exit_format_error : 0};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -223,6 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
     if (disk == Disk::hobeta)
         found = find_hobeta_program(tape);
+    else if (disk == Disk::mdr)
+        found = find_cartridge_programs(tape);
     else if (disk != Disk::none)
         found = find_disk_programs(tape, disk);
 
@@ -230,10 +328,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
           "the status is 0, 6 or 13");
     check(run.listing == found.listings,
           disk == Disk::none ? "the output is each program found listed as it is stored, in tape order"
-                             : "the output is the listing of each BASIC file of the disk or Hobeta file, in catalogue order");
+                             : "the output is the listing of each BASIC file of the image, in its order");
     check(run.status == found.status,
           disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
-                             : "the status is 13 for a disk or Hobeta file cut inside its catalogue or a BASIC file's program, or with none, else 0");
+                             : "the status is 13 for an image cut inside its catalogue or a program, or with none, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cartridge_bytes.hpp"
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
 #include "hobeta_bytes.hpp"
@@ -780,9 +781,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.
 
 // tapelist reads a disk image from a pipe as it reads the file: a TRD
 // image, larger than what one read of a pipe gives, whose files lie far
-// apart on the disk; an SCL image; a Hobeta file, told by its size; and a
-// TAP whose first block is headerless, whose bytes read to tell it from a
-// TRD image are listed with the rest of the tape.
+// apart on the disk; an SCL image; a Hobeta file, told by its size; an MDR
+// image of a whole cartridge, two files' records among free sectors; and
+// a TAP whose first block is headerless, whose bytes read to tell it from
+// a TRD image are listed with the rest of the tape.
 struct DiskPipeCase {
     char const* what;
     std::string input;
@@ -811,6 +813,10 @@ INSTANTIATE_TEST_SUITE_P(
                                               full_trd_size, {0, 1, 2})},
         DiskPipeCase{"an SCL image", scl_image({pipe_program, pipe_program})},
         DiskPipeCase{"a Hobeta file", hobeta_file(pipe_program)},
+        DiskPipeCase{"an MDR image",
+                     mdr_image(joined({program_sectors("prog", no_autostart, pipe_program.b, pipe_program.bytes, 254),
+                                       std::vector<CartridgeSector>(174, free_sector(0)),
+                                       program_sectors("prog 2", 10, pipe_program.b, pipe_program.bytes, 40)}))},
         DiskPipeCase{"a TAP whose first block is headerless",
                      tap_block("\xFF" + std::string(3000, '\x10')) + big_tape}),
     CaseName());

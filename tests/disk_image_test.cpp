@@ -13,24 +13,16 @@
 
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
-#include "tapelist/every_program.hpp"
+#include "held_listing.hpp"
 #include "tzx_bytes.hpp"
 
 namespace {
-
-TzxRun list_in_memory(std::string const& input)
-{
-    return with_messages([&] { return convert_in_memory(input, list_every_program<std::FILE>); });
-}
 
 // tapelist's listing of the program of `tape`, a tape of one, as a disk
 // file's: its name line says so.
 std::string as_disk_file(std::string const& tape)
 {
-    std::string listing = list_in_memory(tape).tap;
-    std::string const tape_line = "; generated from a tape file named: ";
-    listing.replace(listing.find(tape_line), tape_line.size(), "; generated from a disk file named: ");
-    return listing;
+    return as_image_file(tape, "a disk file named");
 }
 
 // A boot loader whose lines, as TR-DOS loaders' often do, end without a
@@ -69,28 +61,13 @@ std::string const ends_inside = "Disk image ends inside program ";
 std::string const no_basic_line = "No BASIC program on this disk image\n";
 std::string const catalogue_line = "Disk image ends inside its catalogue\n";
 
-struct DiskCase {
-    char const* what;
-    std::string image;
-    // For each BASIC file listed, the tape whose program it lists as.
-    std::vector<std::string> listed;
-    int status;
-    std::string messages;
-};
+using DiskCase = ImageCase;
 
 class DiskListing : public testing::TestWithParam<DiskCase> {};
 
 TEST_P(DiskListing, ListsEachBasicFileOfTheCatalogue)
 {
-    auto const& c = GetParam();
-    std::string expected;
-    for (auto const& tape : c.listed)
-        expected += as_disk_file(tape);
-    auto const run = list_in_memory(c.image);
-    EXPECT_EQ(run.tap, expected);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.messages, c.messages);
-    EXPECT_EQ(run.bytes_read, static_cast<long>(c.image.size())) << "the whole image is read";
+    expect_image_listing(GetParam(), "a disk file named");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,28 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A TRD image is one by the disk's id, 0x10 at byte 0x8E7, and an SCL
 // image by its signature: told as disks, not tapes, when they hold
 // nothing, by the last line on standard error.
-struct DiskIdCase {
-    char const* what;
-    std::string input;
-    std::string last_message;
-};
+using DiskIdCase = ToldCase;
 
 class DiskId : public testing::TestWithParam<DiskIdCase> {};
 
 TEST_P(DiskId, TellsADiskFromATape)
 {
-    auto const& c = GetParam();
-    auto const run = list_in_memory(c.input);
-    EXPECT_EQ(run.tap, "");
-    EXPECT_EQ(run.status, 13);
-    ASSERT_GE(run.messages.size(), c.last_message.size());
-    EXPECT_EQ(run.messages.substr(run.messages.size() - c.last_message.size()), c.last_message);
-}
-
-std::string with_byte_at(std::string image, std::size_t at, char byte)
-{
-    image[at] = byte;
-    return image;
+    expect_told(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 
 #include "filter/packed_file.hpp"
 #include "hobeta/hobeta_file.hpp"
+#include "microdrive/cartridge_image.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -22,8 +23,9 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 3> held_kinds = {{
+constexpr std::array<HeldKind, 4> held_kinds = {{
     {&scl_image, true},
+    {&mdr_image, false},
     {&trd_image, false},
     {&hobeta_image, false},
 }};

@@ -38,7 +38,11 @@
 # from the examples' disks, one cut inside a file, one inside its
 # catalogue, one with a deleted file, one with no BASIC file. And Hobeta
 # files: the example's and the fuzz corpus's, and the example's cut inside
-# its program, and without its checksum, whole and cut.
+# its program, and without its checksum, whole and cut. And Microdrive
+# cartridge images, MDR: the example's and the fuzz corpus's, and made
+# here from the example's, its sectors out of order, a program whose
+# record is not marked last, a cartridge of code alone, and one cut inside
+# a sector, which is no cartridge.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -87,8 +91,9 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
     *) cp "$file" "$work/tapes/corpus/" ;;
     esac
 done
-cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
-cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
+cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$source_dir"/examples/*.mdr "$work/disks/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl \
+    "$source_dir"/fuzz/tapelist-corpus/*.mdr "$work/disks/corpus/"
 cp "$source_dir"/examples/*.hobeta "$work/disks/examples/"
 # The corpus's Hobeta files (.$b, .$c, ...) under names ending in .hobeta,
 # as a $ in a name is not passed through every runner alike: code.$c as
@@ -435,6 +440,14 @@ head -c 100 "$hobeta" > "$disks/cut-in-program.hobeta"
 # Its checksum broken, a cut file is no Hobeta file; whole, it still is.
 { head -c 15 "$hobeta"; bytes 00 00; tail -c +18 "$hobeta"; } > "$disks/no-checksum.hobeta"
 head -c 100 "$disks/no-checksum.hobeta" > "$disks/no-checksum-cut.hobeta"
+# The example's cartridge: maze's program, its code, the menu and the
+# lesson, each one sector of 543 bytes, then free sectors.
+mdr=$work/disks/examples/programs.mdr
+mdr_sector() { tail -c +$(($1 * 543 + 1)) "$mdr" | head -c 543; }
+{ for i in 3 0 2 1; do mdr_sector $i; done; tail -c +$((4 * 543 + 1)) "$mdr"; } > "$disks/out-of-order.mdr"
+{ head -c 15 "$mdr"; bytes 04; tail -c +17 "$mdr"; } > "$disks/not-last.mdr"
+{ mdr_sector 1; mdr_sector 4; } > "$disks/code-alone.mdr"
+head -c -2 "$mdr" > "$disks/cut.mdr"
 
 # ---- Running and comparing.
 
