@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "snapshot/snapshot_image.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -20,9 +21,12 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 2> held_kinds = {{
+constexpr std::array<HeldKind, 5> held_kinds = {{
     {&scl_image, true},
+    {&z80_v23_image, false},
+    {&sna_image, false},
     {&trd_image, false},
+    {&z80_v1_image, false},
 }};
 
 // An input that starts with a TAP header block's length, 19, is a tape.
