@@ -110,3 +110,8 @@ data_length=$#
 # code file, as a TRD image and as an SCL image (see make-disk.sh).
 ./make-disk.sh trd programs.trd maze.tap lessons.tap
 ./make-disk.sh scl programs.scl maze.tap lessons.tap
+
+# vault.z80: a snapshot of a 48K machine that has loaded vault.tap, as an
+# emulator saves one, its program and variables in memory (see
+# make-snapshot.sh).
+./make-snapshot.sh z80 vault.z80 vault.tap

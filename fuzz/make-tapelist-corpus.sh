@@ -10,7 +10,10 @@
 # line, lines numbered 16384 or more, and line lengths past the program.
 # The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
 # made by examples/make-disk.sh: a TRD image ends after its last file's
-# sectors.
+# sectors. The memory snapshots hold a one-program tape's program, made by
+# examples/make-snapshot.sh: an SNA, and Z80s of each version and of a
+# 128K machine, an SLT among them, one cut inside its program, and one
+# whose program is empty (variables.tap saves its variables alone).
 set -eu
 cd "$(dirname "$0")"
 . ./hex-words.sh
@@ -141,3 +144,15 @@ set -- $(od -An -tu1 -j $((0x8E1)) -N 2 "$disk")
 head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
 # The second file deleted, and the image ending inside the last.
 { head -c 16 programs.trd; printf '\001'; tail -c +18 programs.trd; } | head -c -200 >deleted-and-cut.trd
+
+# The snapshots: each kind, an SLT (a Z80 of version 3 whose blocks end
+# at one of length 0, with more data after it), and a Z80 cut inside the
+# page its program is in.
+../../examples/make-snapshot.sh sna hello.sna ../corpus/hello.tap
+../../examples/make-snapshot.sh z80 maze.z80 ../corpus/maze.tap
+../../examples/make-snapshot.sh z80v2 guess-v2.z80 ../corpus/guess.tap
+../../examples/make-snapshot.sh z80v1 variables-v1.z80 ../corpus/variables.tap
+../../examples/make-snapshot.sh z80-128k pattern-128k.z80 ../corpus/pattern.tap
+{ cat maze.z80; printf '\000\000\000\001\000\003\000'; } >maze.slt
+../../examples/make-snapshot.sh z80 "$blocks/cut.z80" ../corpus/inventory.tap
+head -c 400 "$blocks/cut.z80" >cut.z80

@@ -20,6 +20,14 @@
 // tapelist lists the tape of one program whose header says the file's
 // name, A, autostart line and B, and whose data block holds the file's
 // first A bytes, with "disk" for "tape" in its name line.
+//
+// Or it may be a memory snapshot (snapshot_model.hpp), told in its place
+// among the disk images: after an SCL image, unless it starts as a TAP
+// header block does, a Z80 of version 2 or 3, then an SNA, then (after a
+// TRD image) a Z80 of version 1. Its program must list as tapelist lists
+// the tape of one program whose header says E_LINE - PROG, no autostart
+// line and VARS - PROG, and whose data block holds the bytes the memory
+// holds from PROG to E_LINE, with "a memory snapshot" in its name line.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +37,7 @@
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
+#include "snapshot_model.hpp"
 #include "stored_listing.hpp"
 #include "tape_images.hpp"
 #include "tapelist/every_program.hpp"
@@ -86,15 +95,24 @@ constexpr std::string_view scl_signature = "SINCLAIR";
 constexpr std::size_t trd_shortest_image = 2304;
 constexpr std::size_t trd_id_offset = 0x8E7;
 
-enum class Disk { none, trd, scl };
+// The kinds of image, in the order tapelist tells them.
+enum class Image { none, scl, z80_paged, sna, trd, z80_v1 };
 
-Disk disk_kind(std::string_view input)
+Image image_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
-        return Disk::scl;
-    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10' && input.substr(0, 2) != std::string_view("\x13\x00", 2))
-        return Disk::trd;
-    return Disk::none;
+        return Image::scl;
+    if (input.substr(0, 2) == std::string_view("\x13\x00", 2))
+        return Image::none;
+    if (snapshot_model::is_z80_paged(input))
+        return Image::z80_paged;
+    if (snapshot_model::is_sna(input))
+        return Image::sna;
+    if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10')
+        return Image::trd;
+    if (snapshot_model::is_z80_v1(input))
+        return Image::z80_v1;
+    return Image::none;
 }
 
 long word_at(std::string_view bytes, std::size_t at)
@@ -107,6 +125,24 @@ std::string little_word(long value)
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
 }
 
+// tapelist's listing of the tape of one program, named `name` (ten
+// bytes), whose header says `a`, `autostart` and `b` and whose data block
+// holds `body`, with `origin` for "a tape file named" in its name line and
+// what follows it where `named` is false.
+std::string one_program_listing(std::string_view name, long a, long autostart, long b, std::string_view body,
+                                std::string_view origin, bool named)
+{
+    std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(name) + little_word(a) +
+                             little_word(autostart) + little_word(b) + '\0' +
+                             little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
+    std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
+    std::string_view const tape_words = "a tape file named";
+    std::size_t const at = listing.find(tape_words);
+    check(at != std::string::npos, "the tape of one program lists");
+    std::size_t const line_end = listing.find('\n', at);
+    return listing.replace(at, named ? tape_words.size() : line_end - at, origin);
+}
+
 // The listing of the BASIC file whose 14 entry bytes (name, type, A, B,
 // sectors) are `entry` and whose sectors the image holds as `sectors`.
 std::string basic_file_listing(std::string_view entry, std::string_view sectors)
@@ -116,22 +152,31 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
     if (sectors.size() >= static_cast<std::size_t>(a) + 4 && sectors.substr(static_cast<std::size_t>(a), 2) == "\x80\xAA")
         autostart = word_at(sectors, static_cast<std::size_t>(a) + 2);
     std::string_view const body = sectors.substr(0, static_cast<std::size_t>(a));
-    std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(entry.substr(0, 8)) + "  " + little_word(a) +
-                             little_word(autostart) + std::string(entry.substr(11, 2)) + '\0' +
-                             little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
-    std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
-    std::string_view const tape_line = "; generated from a tape file named: ";
-    std::size_t const at = listing.find(tape_line);
-    check(at != std::string::npos, "the tape of a disk's BASIC file lists");
-    return listing.replace(at, tape_line.size(), "; generated from a disk file named: ");
+    return one_program_listing(std::string(entry.substr(0, 8)) + "  ", a, autostart, word_at(entry, 11), body,
+                               "a disk file named", true);
+}
+
+// The listing of a snapshot's program, and the status: 13 where it holds
+// none, or not all of it, or is of another machine.
+ProgramsFound find_snapshot_program(std::string_view input, snapshot_model::Kind kind)
+{
+    snapshot_model::Memory const memory = snapshot_model::memory_of(input, kind);
+    snapshot_model::Program const program = snapshot_model::program_of(memory);
+    if (!program.found)
+        return {"", exit_format_error};
+    std::string const listing = one_program_listing("snapshot  ", program.e_line - program.prog, 32768,
+                                                    program.vars - program.prog, program.held, "a memory snapshot",
+                                                    false);
+    bool const whole = static_cast<long>(program.held.size()) == program.e_line - program.prog;
+    return {listing, whole ? 0 : exit_format_error};
 }
 
 // The listings of the BASIC files of the disk image `image`, in catalogue
 // order, and the status: 13 where the image ends inside its catalogue or
 // a BASIC file, or holds none.
-ProgramsFound find_disk_programs(std::string_view image, Disk kind)
+ProgramsFound find_disk_programs(std::string_view image, Image kind)
 {
-    bool const trd = kind == Disk::trd;
+    bool const trd = kind == Image::trd;
     std::size_t const entry_size = trd ? 16 : 14;
     std::size_t const first_entry = trd ? 0 : 9;
     std::size_t const count = trd ? 128 : image.size() > 8 ? static_cast<unsigned char>(image[8]) : 0;
@@ -183,18 +228,36 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         tzx_status = tzx.status;
     }
     ProgramsFound found = find_programs(tap, tzx_status);
-    Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
-    if (disk != Disk::none)
-        found = find_disk_programs(tape, disk);
+    Image const image = !is_tzx && found.listings.empty() ? image_kind(tape) : Image::none;
+    switch (image) {
+    case Image::none:
+        break;
+    case Image::scl:
+    case Image::trd:
+        found = find_disk_programs(tape, image);
+        break;
+    case Image::z80_paged:
+        found = find_snapshot_program(tape, snapshot_model::Kind::z80_paged);
+        break;
+    case Image::sna:
+        found = find_snapshot_program(tape, snapshot_model::Kind::sna);
+        break;
+    case Image::z80_v1:
+        found = find_snapshot_program(tape, snapshot_model::Kind::z80_v1);
+        break;
+    }
+    bool const disk = image == Image::scl || image == Image::trd;
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
     check(run.listing == found.listings,
-          disk == Disk::none ? "the output is each program found listed as it is stored, in tape order"
-                             : "the output is the listing of each BASIC file of the disk, in catalogue order");
+          image == Image::none ? "the output is each program found listed as it is stored, in tape order"
+          : disk               ? "the output is the listing of each BASIC file of the disk, in catalogue order"
+                               : "the output is the listing of the snapshot's program, from PROG to E_LINE");
     check(run.status == found.status,
-          disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
-                             : "the status is 13 for a disk cut inside its catalogue or a BASIC file, or with none, else 0");
+          image == Image::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
+          : disk ? "the status is 13 for a disk cut inside its catalogue or a BASIC file, or with none, else 0"
+                 : "the status is 13 for a snapshot with no program or not all of it, or of another machine, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
     return 0;
 }

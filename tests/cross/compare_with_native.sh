@@ -36,7 +36,10 @@
 # several programs cut at points in each of its blocks. And TR-DOS disk
 # images, TRD and SCL: the examples' and the fuzz corpus's, and made here
 # from the examples' disks, one cut inside a file, one inside its
-# catalogue, one with a deleted file, one with no BASIC file.
+# catalogue, one with a deleted file, one with no BASIC file. And memory
+# snapshots, SNA, Z80 and SLT: the example's and the fuzz corpus's, and
+# made here from the example's vault.tap, of each kind, one cut inside its
+# program, one of another machine, one with no program.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -72,7 +75,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
 mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut} \
-    "$work"/tapelist/{made,from-tap,cut} "$work"/disks/{examples,corpus,made}
+    "$work"/tapelist/{made,from-tap,cut} "$work"/disks/{examples,corpus,made} "$work"/snapshots/{examples,corpus,made}
 # Inputs of either program, by their names' endings.
 shopt -s nullglob
 for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
@@ -87,6 +90,9 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
 done
 cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
 cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
+cp "$source_dir"/examples/*.z80 "$work/snapshots/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.z80 "$source_dir"/fuzz/tapelist-corpus/*.sna \
+    "$source_dir"/fuzz/tapelist-corpus/*.slt "$work/snapshots/corpus/"
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -421,6 +427,19 @@ head -c 30 "$scl" > "$disks/cut-in-catalogue.scl"
 { head -c 48 "$trd" | tail -c 16; head -c $((0x8E1 - 16)) /dev/zero; tail -c +$((0x8E1 + 1)) "$trd"; } \
     > "$disks/no-basic.trd"
 
+# ---- Making memory snapshots, for tapelist.
+
+snapshots=$work/snapshots/made
+for kind in sna z80 z80v2 z80v1 z80-128k; do
+    "$source_dir"/examples/make-snapshot.sh "$kind" "$snapshots/vault.$kind" "$source_dir/examples/vault.tap"
+done
+head -c 300 "$snapshots/vault.z80" > "$snapshots/cut-in-program.z80"
+# Hardware mode 128 is no Spectrum's.
+{ head -c 34 "$snapshots/vault.z80"; bytes 80; tail -c +36 "$snapshots/vault.z80"; } > "$snapshots/other-machine.z80"
+# PROG and VARS the same: the program is empty.
+{ head -c $((27 + 23627 - 16384)) "$snapshots/vault.sna"; bytes cb 5c; tail -c +$((27 + 23627 - 16384 + 3)) "$snapshots/vault.sna"; } \
+    > "$snapshots/no-program.sna"
+
 # ---- Running and comparing.
 
 passed=0 failed=0 runner_retries=0
@@ -562,7 +581,7 @@ compare_program() {
 
 compare_program lystrel tapes tap bas tapes/examples/hello.tap 'Use: lystrel [<input.tap> [<output.bas]]'
 compare_program tzx2tap tzx tzx tap tzx/from-tap/hello.tzx 'Use: tzx2tap [<input.tzx> [<output.tap>]]'
-compare_program tapelist "tapes tzx tapelist disks" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
+compare_program tapelist "tapes tzx tapelist disks snapshots" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
 
 [ $runner_retries -eq 0 ] || echo "the runner failed to start a program $runner_retries times; those runs were made again"
 [ $failed -eq 0 ]
