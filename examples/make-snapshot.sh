@@ -19,16 +19,8 @@ kind=$1 output=$2 tape=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Writes the bytes given as decimal numbers.
-put_bytes() {
-    for byte; do
-        # shellcheck disable=SC2059
-        printf "\\$(printf %03o "$byte")"
-    done
-}
-put_word() {
-    put_bytes $(($1 % 256)) $(($1 / 256))
-}
+# shellcheck source=examples/put-bytes.sh
+. "$(dirname "$0")/put-bytes.sh"
 zeros() {
     head -c "$1" /dev/zero
 }
