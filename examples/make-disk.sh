@@ -26,16 +26,8 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Writes the bytes given as decimal numbers.
-put_bytes() {
-    for byte; do
-        # shellcheck disable=SC2059
-        printf "\\$(printf %03o "$byte")"
-    done
-}
-put_word() {
-    put_bytes $(($1 % 256)) $(($1 / 256))
-}
+# shellcheck source=examples/put-bytes.sh
+. "$(dirname "$0")/put-bytes.sh"
 # The bytes of file $1 from offset $2 on, $3 of them.
 bytes_of() {
     tail -c +$(($2 + 1)) "$1" | head -c "$3"

@@ -131,3 +131,7 @@ rm -rf "$zip_folder"
 # programs.mdr: the same files on a Microdrive cartridge, as SAVE * writes
 # them (see make-disk.sh).
 ./make-disk.sh mdr programs.mdr maze.tap lessons.tap
+# vault.z80: a snapshot of a 48K machine that has loaded vault.tap, as an
+# emulator saves one, its program and variables in memory (see
+# make-snapshot.sh).
+./make-snapshot.sh z80 vault.z80 vault.tap

@@ -12,7 +12,10 @@
 # made by examples/make-disk.sh: a TRD image ends after its last file's
 # sectors. So do the Hobeta files, each of one tape's first file, and the
 # Microdrive cartridges, one with its records out of order, one missing a
-# record.
+# record. The memory snapshots hold a one-program tape's program, made by
+# examples/make-snapshot.sh: an SNA, and Z80s of each version and of a
+# 128K machine, an SLT among them, one cut inside its program, and one
+# whose program is empty (variables.tap saves its variables alone).
 set -eu
 cd "$(dirname "$0")"
 . ./hex-words.sh
@@ -163,3 +166,15 @@ for i in 0 1 2 3; do sector $i; done >programs.mdr
 ../../examples/make-disk.sh mdr "$cartridge" ../corpus/variables.tap ../corpus/inventory.tap ../corpus/hello.tap
 { for i in 0 2 1 3 4; do sector $i; done; printf '\000'; } >out-of-order.mdr
 for i in 0 1 3; do sector $i; done >missing-record.mdr
+
+# The snapshots: each kind, an SLT (a Z80 of version 3 whose blocks end
+# at one of length 0, with more data after it), and a Z80 cut inside the
+# page its program is in.
+../../examples/make-snapshot.sh sna hello.sna ../corpus/hello.tap
+../../examples/make-snapshot.sh z80 maze.z80 ../corpus/maze.tap
+../../examples/make-snapshot.sh z80v2 guess-v2.z80 ../corpus/guess.tap
+../../examples/make-snapshot.sh z80v1 variables-v1.z80 ../corpus/variables.tap
+../../examples/make-snapshot.sh z80-128k pattern-128k.z80 ../corpus/pattern.tap
+{ cat maze.z80; printf '\000\000\000\001\000\003\000'; } >maze.slt
+../../examples/make-snapshot.sh z80 "$blocks/cut.z80" ../corpus/inventory.tap
+head -c 400 "$blocks/cut.z80" >cut.z80

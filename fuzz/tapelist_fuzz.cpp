@@ -31,6 +31,14 @@
 // flag in its record 0, type 0 in its header) listed in the order of its
 // record 0's sector number, highest first, as tapelist lists the tape of
 // one program whose header is the file's, with "cartridge" for "tape".
+//
+// Or it may be a memory snapshot (snapshot_model.hpp), told in its place
+// among the disk images: after an SCL image, unless it starts as a TAP
+// header block does, a Z80 of version 2 or 3, then an SNA, then (after a
+// cartridge, a TRD image and a Hobeta file) a Z80 of version 1. Its program must list as tapelist lists
+// the tape of one program whose header says E_LINE - PROG, no autostart
+// line and VARS - PROG, and whose data block holds the bytes the memory
+// holds from PROG to E_LINE, with "a memory snapshot" in its name line.
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +50,7 @@
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
+#include "snapshot_model.hpp"
 #include "stored_listing.hpp"
 #include "tape_images.hpp"
 #include "tapelist/every_program.hpp"
@@ -101,7 +110,8 @@ constexpr std::size_t trd_id_offset = 0x8E7;
 
 constexpr std::size_t hobeta_header_size = 17;
 
-enum class Disk { none, trd, scl, mdr, hobeta };
+// The kinds of image, in the order tapelist tells them.
+enum class Image { none, scl, z80_paged, sna, mdr, trd, hobeta, z80_v1 };
 
 long word_at(std::string_view bytes, std::size_t at)
 {
@@ -138,17 +148,25 @@ bool is_cartridge(std::string_view input)
     return true;
 }
 
-Disk disk_kind(std::string_view input)
+Image image_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
-        return Disk::scl;
+        return Image::scl;
     if (input.substr(0, 2) == std::string_view("\x13\x00", 2))
-        return Disk::none;
+        return Image::none;
+    if (snapshot_model::is_z80_paged(input))
+        return Image::z80_paged;
+    if (snapshot_model::is_sna(input))
+        return Image::sna;
     if (is_cartridge(input))
-        return Disk::mdr;
+        return Image::mdr;
     if (input.size() >= trd_shortest_image && input[trd_id_offset] == '\x10')
-        return Disk::trd;
-    return is_hobeta(input) ? Disk::hobeta : Disk::none;
+        return Image::trd;
+    if (is_hobeta(input))
+        return Image::hobeta;
+    if (snapshot_model::is_z80_v1(input))
+        return Image::z80_v1;
+    return Image::none;
 }
 
 std::string little_word(long value)
@@ -156,20 +174,22 @@ std::string little_word(long value)
     return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)};
 }
 
-// The listing of the tape of one program named by the 10 bytes `name`,
-// whose header says `a`, `autostart` and `b` (2 bytes), and whose data
-// block holds `body`, with `origin` for "a tape file named".
-std::string listing_as(std::string_view name, long a, long autostart, std::string_view b, std::string_view body,
-                       std::string_view origin)
+// tapelist's listing of the tape of one program, named `name` (ten
+// bytes), whose header says `a`, `autostart` and `b` and whose data block
+// holds `body`, with `origin` for "a tape file named" in its name line and
+// what follows it where `named` is false.
+std::string one_program_listing(std::string_view name, long a, long autostart, long b, std::string_view body,
+                                std::string_view origin, bool named)
 {
     std::string const tape = std::string("\x13\x00\x00\x00", 4) + std::string(name) + little_word(a) +
-                             little_word(autostart) + std::string(b) + '\0' +
+                             little_word(autostart) + little_word(b) + '\0' +
                              little_word(static_cast<long>(body.size()) + 2) + '\xFF' + std::string(body) + '\0';
     std::string listing = convert_in_memory(tape, list_every_program<std::FILE>).listing;
-    std::string_view const tape_line = "; generated from a tape file named: ";
-    std::size_t const at = listing.find(tape_line);
-    check(at != std::string::npos, "the tape of an image's program lists");
-    return listing.replace(at, tape_line.size(), "; generated from " + std::string(origin) + ": ");
+    std::string_view const tape_words = "a tape file named";
+    std::size_t const at = listing.find(tape_words);
+    check(at != std::string::npos, "the tape of one program lists");
+    std::size_t const line_end = listing.find('\n', at);
+    return listing.replace(at, named ? tape_words.size() : line_end - at, origin);
 }
 
 // The listing of the BASIC file whose 14 entry bytes (name, type, A, B,
@@ -181,16 +201,31 @@ std::string basic_file_listing(std::string_view entry, std::string_view sectors)
     if (sectors.size() >= static_cast<std::size_t>(a) + 4 && sectors.substr(static_cast<std::size_t>(a), 2) == "\x80\xAA")
         autostart = word_at(sectors, static_cast<std::size_t>(a) + 2);
     std::string_view const body = sectors.substr(0, static_cast<std::size_t>(a));
-    return listing_as(std::string(entry.substr(0, 8)) + "  ", a, autostart, entry.substr(11, 2), body,
-                      "a disk file named");
+    return one_program_listing(std::string(entry.substr(0, 8)) + "  ", a, autostart, word_at(entry, 11), body,
+                               "a disk file named", true);
+}
+
+// The listing of a snapshot's program, and the status: 13 where it holds
+// none, or not all of it, or is of another machine.
+ProgramsFound find_snapshot_program(std::string_view input, snapshot_model::Kind kind)
+{
+    snapshot_model::Memory const memory = snapshot_model::memory_of(input, kind);
+    snapshot_model::Program const program = snapshot_model::program_of(memory);
+    if (!program.found)
+        return {"", exit_format_error};
+    std::string const listing = one_program_listing("snapshot  ", program.e_line - program.prog, 32768,
+                                                    program.vars - program.prog, program.held, "a memory snapshot",
+                                                    false);
+    bool const whole = static_cast<long>(program.held.size()) == program.e_line - program.prog;
+    return {listing, whole ? 0 : exit_format_error};
 }
 
 // The listings of the BASIC files of the disk image `image`, in catalogue
 // order, and the status: 13 where the image ends inside its catalogue or
 // a BASIC file's program, or holds none.
-ProgramsFound find_disk_programs(std::string_view image, Disk kind)
+ProgramsFound find_disk_programs(std::string_view image, Image kind)
 {
-    bool const trd = kind == Disk::trd;
+    bool const trd = kind == Image::trd;
     std::size_t const entry_size = trd ? 16 : 14;
     std::size_t const first_entry = trd ? 0 : 9;
     std::size_t const count = trd ? 128 : image.size() > 8 ? static_cast<unsigned char>(image[8]) : 0;
@@ -283,8 +318,8 @@ ProgramsFound find_cartridge_programs(std::string_view image)
             continue;
         long const length = word_at(bytes, 1);
         std::string_view const body = std::string_view(bytes).substr(9, static_cast<std::size_t>(length));
-        listings += listing_as(first.substr(19, 10), length, word_at(bytes, 7), bytes.substr(5, 2), body,
-                               "a cartridge file named");
+        listings += one_program_listing(first.substr(19, 10), length, word_at(bytes, 7), word_at(bytes, 5), body,
+                                        "a cartridge file named", true);
         listed = true;
         cut = cut || !whole || body.size() < static_cast<std::size_t>(length);
     }
@@ -316,22 +351,42 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         tzx_status = tzx.status;
     }
     ProgramsFound found = find_programs(tap, tzx_status);
-    Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
-    if (disk == Disk::hobeta)
+    Image const image = !is_tzx && found.listings.empty() ? image_kind(tape) : Image::none;
+    switch (image) {
+    case Image::none:
+        break;
+    case Image::scl:
+    case Image::trd:
+        found = find_disk_programs(tape, image);
+        break;
+    case Image::hobeta:
         found = find_hobeta_program(tape);
-    else if (disk == Disk::mdr)
+        break;
+    case Image::mdr:
         found = find_cartridge_programs(tape);
-    else if (disk != Disk::none)
-        found = find_disk_programs(tape, disk);
+        break;
+    case Image::z80_paged:
+        found = find_snapshot_program(tape, snapshot_model::Kind::z80_paged);
+        break;
+    case Image::sna:
+        found = find_snapshot_program(tape, snapshot_model::Kind::sna);
+        break;
+    case Image::z80_v1:
+        found = find_snapshot_program(tape, snapshot_model::Kind::z80_v1);
+        break;
+    }
+    bool const snapshot = image == Image::z80_paged || image == Image::sna || image == Image::z80_v1;
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
     check(run.listing == found.listings,
-          disk == Disk::none ? "the output is each program found listed as it is stored, in tape order"
-                             : "the output is the listing of each BASIC file of the image, in its order");
+          image == Image::none ? "the output is each program found listed as it is stored, in tape order"
+          : !snapshot          ? "the output is the listing of each BASIC file of the image, in its order"
+                               : "the output is the listing of the snapshot's program, from PROG to E_LINE");
     check(run.status == found.status,
-          disk == Disk::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
-                             : "the status is 13 for an image cut inside its catalogue or a program, or with none, else 0");
+          image == Image::none ? "the status is 13 for a cut input or no program, else 6 for one left out, else 0"
+          : !snapshot ? "the status is 13 for an image cut inside its catalogue or a program, or with none, else 0"
+                      : "the status is 13 for a snapshot with no program or not all of it, or of another machine, else 0");
     check(run.bytes_read == static_cast<long>(tape.size()), "the input is read to its end");
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
 #include "hobeta_bytes.hpp"
+#include "snapshot_bytes.hpp"
 #include "tape_bytes.hpp"
 #include "tapelist/every_program.hpp"
 #include "test_files.hpp"
@@ -779,12 +780,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.
                              return std::string(file.param).substr(4);
                          });
 
-// tapelist reads a disk image from a pipe as it reads the file: a TRD
-// image, larger than what one read of a pipe gives, whose files lie far
-// apart on the disk; an SCL image; a Hobeta file, told by its size; an MDR
-// image of a whole cartridge, two files' records among free sectors; and
-// a TAP whose first block is headerless, whose bytes read to tell it from
-// a TRD image are listed with the rest of the tape.
+// tapelist reads a disk image, another image or a snapshot from a pipe as
+// it reads the file: a TRD image, larger than what one read of a pipe
+// gives, whose files lie far apart on the disk; an SCL image; a Hobeta
+// file, told by its size; an MDR image of a whole cartridge, two files'
+// records among free sectors; an SNA and a Z80 snapshot, told by their
+// size and by their whole memory; and a TAP whose first block is
+// headerless, whose bytes read to tell it from a TRD image are listed with
+// the rest of the tape.
 struct DiskPipeCase {
     char const* what;
     std::string input;
@@ -803,6 +806,7 @@ TEST_P(TapelistDiskPipe, ListsWhatTheFileLists)
     EXPECT_EQ(outcome.err, "");
 }
 
+InMemory const pipe_memory{23755, big_tape.substr(24, 20000), ""};
 DiskFile const pipe_program{"prog", 'B', static_cast<long>(big_tape.size() - 25), 20000,
                             big_tape.substr(24, big_tape.size() - 25)};
 
@@ -817,6 +821,10 @@ INSTANTIATE_TEST_SUITE_P(
                      mdr_image(joined({program_sectors("prog", no_autostart, pipe_program.b, pipe_program.bytes, 254),
                                        std::vector<CartridgeSector>(174, free_sector(0)),
                                        program_sectors("prog 2", 10, pipe_program.b, pipe_program.bytes, 40)}))},
+        DiskPipeCase{"a 128K SNA", sna_128k(memory_of(pipe_memory), 1)},
+        DiskPipeCase{"a compressed version 1 Z80", z80_v1(memory_of(pipe_memory), true)},
+        DiskPipeCase{"a version 3 Z80 of a 128K machine",
+                     z80_header(54, 4, 3) + blocks_128k(memory_of(pipe_memory), 3)},
         DiskPipeCase{"a TAP whose first block is headerless",
                      tap_block("\xFF" + std::string(3000, '\x10')) + big_tape}),
     CaseName());

@@ -213,6 +213,39 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"a TZX image with 0x10 at byte 0x8E7", tzx_from_tap(ink_tape), ink_tape}),
     CaseName());
 
+// Headerless blocks, the first of them starting with `start`, then a
+// program: `size` bytes in all, as long as a memory snapshot may be.
+std::string const plain_game_tape = program_tape(game);
+std::string tape_of_size(std::string const& start, long size)
+{
+    std::string tape;
+    for (long left = size - static_cast<long>(plain_game_tape.size()); left > 0;) {
+        long const block = std::min(left, 60000L);
+        std::string const block_start = tape.empty() ? start : "\xFF";
+        tape += tap_block(block_start + std::string(static_cast<std::size_t>(block - 2) - block_start.size(), '\x55'));
+        left -= block;
+    }
+    return tape + plain_game_tape;
+}
+
+// A snapshot is told by its size, an SNA, or by its header, a Z80: no
+// tape of such a size or start that holds a program is taken for one.
+INSTANTIATE_TEST_SUITE_P(
+    SnapshotLookalikes, DiskDetection,
+    testing::Values(
+        DetectionCase{"a TAP of 49179 bytes, the size of a 48K SNA", tape_of_size("\xFF", 49179), plain_game_tape},
+        DetectionCase{"a TAP of 131103 bytes, the size of a 128K SNA", tape_of_size("\xFF", 131103),
+                      plain_game_tape},
+        DetectionCase{"a TAP of 49179 bytes whose program comes first",
+                      plain_game_tape + tap_block("\xFF" + std::string(49179 - plain_game_tape.size() - 3, '\x55')),
+                      plain_game_tape},
+        DetectionCase{"a TAP of 49182 bytes, the size of a version 1 Z80 stored as it is",
+                      tape_of_size("\xFF", 49182), plain_game_tape},
+        DetectionCase{"a TAP whose first block has 0 at bytes 6 and 7 and 23 at bytes 30 and 31, as a Z80's header",
+                      tape_of_size(bytes({0xFF, 1, 2, 3, 0, 0}) + std::string(22, '\x55') + bytes({23, 0}), 300),
+                      plain_game_tape}),
+    CaseName());
+
 // A TRD image is one by the disk's id, 0x10 at byte 0x8E7, and an SCL
 // image by its signature: told as disks, not tapes, when they hold
 // nothing, by the last line on standard error.

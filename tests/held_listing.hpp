@@ -17,14 +17,20 @@ inline TzxRun list_in_memory(std::string const& input)
     return with_messages([&] { return convert_in_memory(input, list_every_program<std::FILE>); });
 }
 
+// tapelist's listing of the program of `tape`, a tape of one, with
+// `tape_words` of its name line put as `words`.
+inline std::string listed_as(std::string const& tape, std::string_view tape_words, std::string_view words)
+{
+    std::string listing = list_in_memory(tape).tap;
+    listing.replace(listing.find(tape_words), tape_words.size(), words);
+    return listing;
+}
+
 // tapelist's listing of the program of `tape`, a tape of one, as that of
 // a file of an image, whose name line says "a disk file named", say.
 inline std::string as_image_file(std::string const& tape, std::string_view origin)
 {
-    std::string listing = list_in_memory(tape).tap;
-    std::string const tape_line = "; generated from a tape file named: ";
-    listing.replace(listing.find(tape_line), tape_line.size(), "; generated from " + std::string(origin) + ": ");
-    return listing;
+    return listed_as(tape, "; generated from a tape file named: ", "; generated from " + std::string(origin) + ": ");
 }
 
 inline std::string with_byte_at(std::string image, std::size_t at, char byte)

@@ -7,6 +7,7 @@
 #include "filter/packed_file.hpp"
 #include "hobeta/hobeta_file.hpp"
 #include "microdrive/cartridge_image.hpp"
+#include "snapshot/snapshot_image.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
@@ -23,11 +24,14 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 4> held_kinds = {{
+constexpr std::array<HeldKind, 7> held_kinds = {{
     {&scl_image, true},
+    {&z80_v23_image, false},
+    {&sna_image, false},
     {&mdr_image, false},
     {&trd_image, false},
     {&hobeta_image, false},
+    {&z80_v1_image, false},
 }};
 
 // An input that starts with a TAP header block's length, 19, is a tape.

@@ -42,7 +42,10 @@
 # cartridge images, MDR: the example's and the fuzz corpus's, and made
 # here from the example's, its sectors out of order, a program whose
 # record is not marked last, a cartridge of code alone, and one cut inside
-# a sector, which is no cartridge.
+# a sector, which is no cartridge. And memory snapshots, SNA, Z80 and SLT:
+# the example's and the fuzz corpus's, and made here from the example's
+# vault.tap, of each kind, one cut inside its program, one of another
+# machine, one with no program.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -78,7 +81,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work=$scratch/work
 mkdir -p "$work"/tapes/{suite,examples,corpus,made} "$work"/tzx/{suite,corpus,from-tap,made,cut} \
-    "$work"/tapelist/{made,from-tap,cut} "$work"/disks/{examples,corpus,made}
+    "$work"/tapelist/{made,from-tap,cut} "$work"/disks/{examples,corpus,made} "$work"/snapshots/{examples,corpus,made}
 # Inputs of either program, by their names' endings.
 shopt -s nullglob
 for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
@@ -102,6 +105,9 @@ for file in "$source_dir"/fuzz/tapelist-corpus/*.\$?; do
     name=${file##*/}
     cp "$file" "$work/disks/corpus/${name%.*}-${name##*.\$}.hobeta"
 done
+cp "$source_dir"/examples/*.z80 "$work/snapshots/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.z80 "$source_dir"/fuzz/tapelist-corpus/*.sna \
+    "$source_dir"/fuzz/tapelist-corpus/*.slt "$work/snapshots/corpus/"
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -449,6 +455,19 @@ mdr_sector() { tail -c +$(($1 * 543 + 1)) "$mdr" | head -c 543; }
 { mdr_sector 1; mdr_sector 4; } > "$disks/code-alone.mdr"
 head -c -2 "$mdr" > "$disks/cut.mdr"
 
+# ---- Making memory snapshots, for tapelist.
+
+snapshots=$work/snapshots/made
+for kind in sna z80 z80v2 z80v1 z80-128k; do
+    "$source_dir"/examples/make-snapshot.sh "$kind" "$snapshots/vault.$kind" "$source_dir/examples/vault.tap"
+done
+head -c 300 "$snapshots/vault.z80" > "$snapshots/cut-in-program.z80"
+# Hardware mode 128 is no Spectrum's.
+{ head -c 34 "$snapshots/vault.z80"; bytes 80; tail -c +36 "$snapshots/vault.z80"; } > "$snapshots/other-machine.z80"
+# PROG and VARS the same: the program is empty.
+{ head -c $((27 + 23627 - 16384)) "$snapshots/vault.sna"; bytes cb 5c; tail -c +$((27 + 23627 - 16384 + 3)) "$snapshots/vault.sna"; } \
+    > "$snapshots/no-program.sna"
+
 # ---- Running and comparing.
 
 passed=0 failed=0 runner_retries=0
@@ -590,7 +609,7 @@ compare_program() {
 
 compare_program lystrel tapes tap bas tapes/examples/hello.tap 'Use: lystrel [<input.tap> [<output.bas]]'
 compare_program tzx2tap tzx tzx tap tzx/from-tap/hello.tzx 'Use: tzx2tap [<input.tzx> [<output.tap>]]'
-compare_program tapelist "tapes tzx tapelist disks" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
+compare_program tapelist "tapes tzx tapelist disks snapshots" tap bas tapelist/made/several.tap 'Use: tapelist [<input> [<output.bas>]]'
 
 [ $runner_retries -eq 0 ] || echo "the runner failed to start a program $runner_retries times; those runs were made again"
 [ $failed -eq 0 ]
