@@ -2,14 +2,16 @@
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image too, which tapelist tells by its content)
+//                  disk image or an MDR cartridge image too, which
+//                  tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read, nor
 //                   for a file that tapelist has named, a gzip file say:
 //                   its words are then the only ones)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL or MDR file in it, as if dropped
+//                  alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -232,6 +234,11 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
+// The endings of the files the page lists, in any case: tapes, disk
+// images, Hobeta files (named .hobeta or for their type, as .$B or .$C)
+// and cartridge images.
+const listedEnding = /\.(tap|tzx|trd|scl|hobeta|\$.|mdr)$/i;
+
 // A file's or an archive entry's name without its folders.
 function fileName(name) {
   return name.replace(/^.*[/\\]/, '');
@@ -243,7 +250,7 @@ function fileName(name) {
 // second .tap, so that the TAP never has the name of the file it came
 // from).
 const downloadKinds = {
-  listings: { extension: '.bas', short: (file) => file.replace(/\.(tap|tzx|trd|scl)$/i, '') },
+  listings: { extension: '.bas', short: (file) => file.replace(listedEnding, '') },
   tap: { extension: '.tap', short: (file) => file.replace(/\.tzx$/i, '') },
 };
 
@@ -324,7 +331,7 @@ async function copy(text, listingElement, state) {
 // where a line starts with it. (A listing's own lines start with a line
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
-const nameStart = /; generated from a (tape|disk) file named: "/;
+const nameStart = /; generated from a (tape|disk|cartridge) file named: "/;
 const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
@@ -354,7 +361,7 @@ function programListings(text) {
     const basicLines = listing.slice(bodyAt).split('\n').filter((line) => line !== '' && !line.startsWith(';')).length;
     const lines = listing.replace(/\n$/, '').split('\n');
     return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines, basicLines,
-             disk: nameLine[1] === 'disk' };
+             onTape: nameLine[1] === 'tape' };
   });
 }
 
@@ -458,10 +465,25 @@ const listingOutcomes = new Map([
   [exitFormatError, 'the tape is cut short; every program before the cut is listed, and a program ' +
                     'cut inside its data as far as it goes'],
 ]);
-// The same of a disk image, which tapelist's lines name.
-const diskOutcome = 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
-                    'file it holds is listed, as far as it goes';
-const isDiskLine = (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image';
+// The same of the images that tapelist's lines name: what the image is
+// called, the outcome, and whether a line is one of its kind's.
+const imageKinds = [
+  { called: 'disk image',
+    outcome: 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
+             'file it holds is listed, as far as it goes',
+    names: (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image' },
+  { called: 'Hobeta file',
+    outcome: 'the Hobeta file is cut short or holds no BASIC file, as the lines above say; its BASIC ' +
+             'file is listed, as far as it goes',
+    names: (line) => line.startsWith('Hobeta file ') || line === 'No BASIC program in this Hobeta file' },
+  { called: 'cartridge',
+    outcome: 'a program file of the cartridge is missing a record, or it holds none, as the lines above ' +
+             'say; every program file it holds is listed, as far as its records go',
+    names: (line) => (line.startsWith('Cartridge file ') && line.endsWith(' is missing a record')) ||
+                     line === 'No BASIC program on this cartridge' },
+];
+// The kind of image that tapelist's lines name, if any.
+const imageNamed = (messageLines) => imageKinds.find((kind) => messageLines.some(kind.names));
 // tapelist's line for a file that it names for what it is, not a tape (a
 // ZIP archive, a gzip file).
 const namesInput = (line) => line.startsWith('The input is ');
@@ -487,10 +509,10 @@ function listingMessages(messageLines, status) {
   const part = element('div', 'tapelist-messages');
   messageList(part, messageLines, 'tape-messages', 'tape-message');
   if (status !== 0) {
-    const disk = status === exitFormatError && messageLines.some(isDiskLine);
-    const outcome = disk ? diskOutcome : listingOutcomes.get(status);
+    const image = status === exitFormatError ? imageNamed(messageLines) : undefined;
+    const outcome = image ? image.outcome : listingOutcomes.get(status);
     part.append(element('p', 'tapelist-status', outcome
-      ? `tapelist listed this ${disk ? 'disk image' : 'tape'} with exit status ${status}: ${outcome}.`
+      ? `tapelist listed this ${image ? image.called : 'tape'} with exit status ${status}: ${outcome}.`
       : `tapelist stopped with exit status ${status}.`));
   }
   return part;
@@ -505,9 +527,10 @@ function listedTape(size, heading, listed, ownLines, downloads) {
   const part = element('div', 'listings');
   const tape = { programs: [] };
   const tools = element('div', 'tools');
-  const disk = listings.some((listing) => listing.disk) || ownLines.some(isDiskLine);
+  // A tape is called one; an image of another kind, the file it is.
+  const onTape = listings.length ? listings.some((listing) => listing.onTape) : !imageNamed(ownLines);
   tools.append(element('span', 'summary', `${counted(listings.length, 'program')}; ` +
-                                          `the ${disk ? 'disk image' : 'tape'} is ${counted(size, 'byte')}`),
+                                          `the ${onTape ? 'tape' : 'file'} is ${counted(size, 'byte')}`),
                downloadButton('download', listed.output, downloads.listings));
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
@@ -582,7 +605,7 @@ function conversionPart(conversion, tapDownload) {
 // TZX goes through tzx2tap too, for its TAP. A tape on which tapelist
 // finds no program shows what tapelist said, and lystrel's message on what
 // the tape (a TZX's TAP) starts with, unless that TAP is empty or tapelist
-// has named the file for what it is; a disk image with nothing to list,
+// has named the file for what it is; an image with nothing to list,
 // tapelist's own lines alone.
 async function listTape(bytes, article, heading, downloads) {
   const tzx = isTzx(bytes);
@@ -598,7 +621,7 @@ async function listTape(bytes, article, heading, downloads) {
   const listed = await run('tapelist', bytes, inputName, 'output.bas');
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
-  if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
+  if (listed.output.length === 0 && !imageNamed(ownLines)) {
     const named = ownLines.some(namesInput);
     const failed = named || (tzx && tap.length === 0) ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
     if (!failed || failed.status !== 0) {
@@ -626,13 +649,14 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape or a TRD or SCL disk image in an archive, by its name
+// A TAP or TZX tape, a TRD or SCL disk image or an MDR cartridge image in
+// an archive, by its name
 // (any case, in any folder), other than the copies of macOS's file
 // information that its archiver adds (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();
-  return /\.(tap|tzx|trd|scl)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+  return listedEnding.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
 }
 
 function isFileEntry(name) {

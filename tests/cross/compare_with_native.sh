@@ -449,7 +449,7 @@ head -c 100 "$disks/no-checksum.hobeta" > "$disks/no-checksum-cut.hobeta"
 # The example's cartridge: maze's program, its code, the menu and the
 # lesson, each one sector of 543 bytes, then free sectors.
 mdr=$work/disks/examples/programs.mdr
-mdr_sector() { tail -c +$(($1 * 543 + 1)) "$mdr" | head -c 543; }
+mdr_sector() { head -c $((($1 + 1) * 543)) "$mdr" | tail -c 543; }
 { for i in 3 0 2 1; do mdr_sector $i; done; tail -c +$((4 * 543 + 1)) "$mdr"; } > "$disks/out-of-order.mdr"
 { head -c 15 "$mdr"; bytes 04; tail -c +17 "$mdr"; } > "$disks/not-last.mdr"
 { mdr_sector 1; mdr_sector 4; } > "$disks/code-alone.mdr"

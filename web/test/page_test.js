@@ -105,9 +105,9 @@ function line(number, textBytes) {
 }
 
 // The name the downloads start with: the tape's without its .tap, .tzx,
-// .trd or .scl.
+// .trd, .scl, .mdr, .hobeta or Hobeta type ending (.$B, .$C, ...).
 function baseName(tape) {
-  return path.basename(tape).replace(/\.(tap|tzx|trd|scl)$/i, '');
+  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|hobeta|\$.|mdr)$/i, '');
 }
 
 // The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
@@ -250,7 +250,48 @@ const deletedFile = basicFile('old', printLine, 10);
 deletedFile.entry[0] = 0x01;
 const diskCode = diskFile('screen', 'C', 16384, 6912, Array(6912).fill(0x55));
 
+// ---- Microdrive cartridges, MDR -----------------------------------------
+
+// A cartridge's sector numbered `number`: its header, its record's
+// descriptor (flag, record number, length, file name) and its 512 data
+// bytes, the checksums left 0, as tapelist does not check them.
+function cartridgeSector(number, name, flag, record, data) {
+  return [0x01, number, ...Array(13).fill(0), flag, record, data.length & 0xFF, data.length >> 8, ...nameOf(name), 0,
+          ...data, ...Array(513 - data.length).fill(0)];
+}
+// The sectors of a program file as SAVE * writes it, numbered down from
+// `first`: its header of 9 bytes (type 0, length, start, program length,
+// autostart line), then the program, in records of 512 bytes, the last
+// one marked.
+function cartridgeProgram(name, body, autostart, first) {
+  const length = [body.length & 0xFF, body.length >> 8];
+  const bytes = [0, ...length, 0xCB, 0x5C, ...length, autostart & 0xFF, autostart >> 8, ...body];
+  const sectors = [];
+  for (let at = 0, record = 0; at === 0 || at < bytes.length; at += 512, record += 1) {
+    sectors.push(cartridgeSector(first - record, name, at + 512 >= bytes.length ? 6 : 4, record,
+                                 bytes.slice(at, at + 512)));
+  }
+  return sectors;
+}
+// An MDR image of the sectors, then its write-protect byte.
+function mdrImage(...sectors) {
+  return [...sectors.flat(), 0];
+}
+const freeSector = cartridgeSector(1, '', 0, 0, []);
+// A code file of SAVE * CODE, and a PRINT file (no header, first byte 0).
+const cartridgeCode = cartridgeSector(150, 'screen', 6, 0, [3, 0x00, 0x1B, 0x00, 0x40, 0xFF, 0xFF, 0xFF, 0xFF]);
+const printFile = cartridgeSector(140, 'notes', 2, 0, [0, ...ascii('notes')]);
+// A program of two records: a REM line of 600 bytes.
+const longProgram = cartridgeProgram('long', line(10, [0xEA, ...Array(600).fill(0x41)]), 10, 60);
+
 const handMadeTapes = [
+  // Cartridges: program files listed by their first sectors' numbers,
+  // highest first, among code and a PRINT file; one missing a record; and
+  // one with no program file.
+  ['programs.mdr', mdrImage(...cartridgeProgram('lesson 1', printLine, 0, 100), cartridgeCode, printFile,
+                            ...longProgram, ...cartridgeProgram('menu', printLine, 10, 200), freeSector)],
+  ['missing.mdr', mdrImage(...cartridgeProgram('menu', printLine, 10, 200), longProgram[0], freeSector)],
+  ['no-program.mdr', mdrImage(cartridgeCode, printFile, freeSector)],
   // Disks: BASIC files among code and a deleted file, cut short, and with
   // no BASIC file.
   ['games.trd', trdImage(basicFile('boot', printLine, 10), diskCode, deletedFile,
@@ -665,6 +706,21 @@ function basicLineCounts(output) {
     .map((listing) => listing.split('\n').filter((line) => /^[ \d]{4}\d/.test(line)).length);
 }
 
+// The kinds of image whose own lines tapelist writes: what the page calls
+// each, and whether a line is one of its own.
+const imageKinds = [
+  ['disk image', (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image'],
+  ['Hobeta file', (line) => line.startsWith('Hobeta file ') || line === 'No BASIC program in this Hobeta file'],
+  ['cartridge', (line) => /^Cartridge file ".*" is missing a record$/.test(line) ||
+                          line === 'No BASIC program on this cartridge'],
+];
+
+// What the page calls the image that tapelist's `lines` name, if any.
+function imageCalled(lines) {
+  const kind = imageKinds.find(([, names]) => lines.some(names));
+  return kind && kind[0];
+}
+
 // Checks the article shown for `tape` (a file holding the tape's bytes),
 // under `heading`; `full` adds the downloads, under the names `downloads`
 // gives (by default those of a tape shown alone), and the copy. A tape on
@@ -678,10 +734,9 @@ function basicLineCounts(output) {
 async function checkArticle(article, tape, full, heading = path.basename(tape), downloads = {}) {
   const want = expected.get(tape);
   const { listings: listingsDownload = `${baseName(tape)}.bas`, tap: tapDownload = tapName(tape) } = downloads;
-  // A disk image's lines are tapelist's: lystrel is not asked.
-  const disk = textLines(want.tapelist.message).some((line) => line.startsWith('Disk image ') ||
-                                                             line === 'No BASIC program on this disk image');
-  const listed = want.tapelist.output.length > 0 || want.status === 0 || disk;
+  // An image's lines are tapelist's: lystrel is not asked.
+  const image = imageCalled(textLines(want.tapelist.message));
+  const listed = want.tapelist.output.length > 0 || want.status === 0 || image !== undefined;
   const what = `${heading} (${listed ? `listed, tapelist status ${want.tapelist.status}` : `status ${want.status}`})`;
   await article.locator('.listings, .failure').first().waitFor();
   check(await article.locator('.tape-name').textContent() === heading, `${what}: shown under its name`);
@@ -743,18 +798,20 @@ async function checkArticle(article, tape, full, heading = path.basename(tape), 
   const rows = await article.locator('.listings > .tools > .summary + button.download, ' +
                                      '.listing-part > .tools > .summary + button.copy').count();
   check(rows === 1 + programs, `${what}: the tape's and each listing's tools are laid out in rows (${rows})`);
-  const diskImage = disk || listings.some((listing) => listing.includes('\n; generated from a disk file named: '));
+  const onTape = programs ? listings.some((listing) => listing.includes('\n; generated from a tape file named: '))
+                         : image === undefined;
   const summaries = await article.locator('.summary').allTextContents();
-  const wantSummaries = [`${counted(programs, 'program')}; the ${diskImage ? 'disk image' : 'tape'} is ` +
+  const wantSummaries = [`${counted(programs, 'program')}; the ${onTape ? 'tape' : 'file'} is ` +
                          counted(fs.statSync(tape).size, 'byte'),
                          ...basicLineCounts(want.tapelist.output).map((count) => counted(count, 'line'))];
   check(JSON.stringify(summaries) === JSON.stringify(wantSummaries),
         `${what}: the summaries count the programs, the tape's bytes and each program's lines: ${summaries.join(' / ')}`);
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
-  if (disk) {
+  if (image) {
+    const called = image;
     const status = await article.locator('.tapelist-status').textContent();
-    check(status.startsWith(`tapelist listed this disk image with exit status ${want.tapelist.status}: `),
-          `${what}: tapelist's status is told of a disk image: ${status}`);
+    check(status.startsWith(`tapelist listed this ${called} with exit status ${want.tapelist.status}: `),
+          `${what}: tapelist's status is told of a ${called}: ${status}`);
   }
   if (!full) return;
 
@@ -939,6 +996,7 @@ const zipCases = [
     { name: 'jürgen.tap', nameBytes: [0x6A, 0x81, ...ascii('rgen.tap')], bytes: saved, shown: 'tape' }, // code page 437
     { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
     { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
+    { name: 'cartridges/Programs.MDR', bytes: madeBytes('programs.mdr'), deflate: true, shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
@@ -1399,7 +1457,7 @@ async function recordedReads() {
 
 {
   // The summaries of a tape's listings and of each listing: how many
-  // programs the tape holds and how large the tape (or disk image) is, the
+  // programs the tape holds and how large the tape (or other file) is, the
   // thousands separated, and how many BASIC lines each program has (not
   // the lines of its listing); tapelist's status in words.
   const cutShort = 'tapelist listed this tape with exit status 13: the tape is cut short; every program before the ' +
@@ -1412,7 +1470,7 @@ async function recordedReads() {
     ['zero-length-data.tap', ['0 programs; the tape is 24 bytes'], cutShort],
     ['empty-program.tap', [`1 program; the tape is ${madeBytes('empty-program.tap').length} bytes`, '0 lines'], null],
     ['many-lines.tap', ['1 program; the tape is 1,225 bytes', '200 lines'], null],
-    ['games.trd', [`2 programs; the disk image is ${counted(madeBytes('games.trd').length, 'byte')}`, '1 line', '2 lines'],
+    ['games.trd', [`2 programs; the file is ${counted(madeBytes('games.trd').length, 'byte')}`, '1 line', '2 lines'],
      null],
   ]) {
     await page.setInputFiles('#tape-input', madeTape(name));
