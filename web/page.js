@@ -2,12 +2,14 @@
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image too, which tapelist tells by its content)
+//                  disk image or a Hobeta file too, which tapelist tells
+//                  by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL or Hobeta file in it, as if
+//                  dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -222,10 +224,14 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
-// A tape's or disk's name without its folders and without its .tap, .tzx,
-// .trd or .scl, to which the downloads add theirs.
+// The endings of the files the page lists, in any case: tapes, disks and
+// Hobeta files, which are named .hobeta or for their type, as .$B or .$C.
+const listedEnding = /\.(tap|tzx|trd|scl|hobeta|\$.)$/i;
+
+// A tape's or disk's name without its folders and without its ending, to
+// which the downloads add theirs.
 function baseName(tapeName) {
-  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
+  return tapeName.replace(/^.*[/\\]/, '').replace(listedEnding, '');
 }
 
 // The name of a TZX file's TAP: the file's without its folders, with .tap
@@ -403,10 +409,19 @@ const listingOutcomes = new Map([
   [exitFormatError, 'the tape is cut short; every program before the cut is listed, and a program ' +
                     'cut inside its data as far as it goes'],
 ]);
-// The same of a disk image, which tapelist's lines name.
-const diskOutcome = 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
-                    'file it holds is listed, as far as it goes';
-const isDiskLine = (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image';
+// The same of a disk image or a Hobeta file, which tapelist's lines name.
+const imageKinds = [
+  { called: 'disk image',
+    outcome: 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
+             'file it holds is listed, as far as it goes',
+    names: (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image' },
+  { called: 'Hobeta file',
+    outcome: 'the Hobeta file is cut short or holds no BASIC file, as the lines above say; its BASIC ' +
+             'file is listed, as far as it goes',
+    names: (line) => line.startsWith('Hobeta file ') || line === 'No BASIC program in this Hobeta file' },
+];
+// The kind of image that tapelist's lines name, if any.
+const imageNamed = (messageLines) => imageKinds.find((kind) => messageLines.some(kind.names));
 
 // The lines a program wrote, without empty ones.
 function lines(bytes) {
@@ -429,10 +444,10 @@ function listingMessages(messageLines, status) {
   const part = element('div', 'tapelist-messages');
   messageList(part, messageLines, 'tape-messages', 'tape-message');
   if (status !== 0) {
-    const disk = status === exitFormatError && messageLines.some(isDiskLine);
-    const outcome = disk ? diskOutcome : listingOutcomes.get(status);
+    const image = status === exitFormatError ? imageNamed(messageLines) : undefined;
+    const outcome = image ? image.outcome : listingOutcomes.get(status);
     part.append(element('p', 'tapelist-status', outcome
-      ? `tapelist listed this ${disk ? 'disk image' : 'tape'} with exit status ${status}: ${outcome}.`
+      ? `tapelist listed this ${image ? image.called : 'tape'} with exit status ${status}: ${outcome}.`
       : `tapelist stopped with exit status ${status}.`));
   }
   return part;
@@ -519,8 +534,8 @@ function conversionPart(name, conversion) {
 // program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
 // on which tapelist finds no program shows what tapelist said, and
 // lystrel's message on what the tape (a TZX's TAP) starts with, unless
-// that TAP is empty; a disk image with nothing to list, tapelist's own
-// lines alone.
+// that TAP is empty; a disk image or a Hobeta file with nothing to list,
+// tapelist's own lines alone.
 async function listTape(bytes, name, article, heading = name) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
@@ -535,7 +550,7 @@ async function listTape(bytes, name, article, heading = name) {
   const listed = await run('tapelist', bytes, inputName, 'output.bas');
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
-  if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
+  if (listed.output.length === 0 && !imageNamed(ownLines)) {
     const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
     if (!failed || failed.status !== 0) {
       article.append(failedTape(listed, ownLines, failed));
@@ -562,13 +577,14 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape or a TRD or SCL disk image in an archive, by its name
-// (any case, in any folder), other than the copies of macOS's file
-// information that its archiver adds (under __MACOSX/, or named ._NAME).
+// A TAP or TZX tape, a TRD or SCL disk image or a Hobeta file in an
+// archive, by its name (any case, in any folder), other than the copies of
+// macOS's file information that its archiver adds (under __MACOSX/, or
+// named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();
-  return /\.(tap|tzx|trd|scl)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+  return listedEnding.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
 }
 
 function isFileEntry(name) {

@@ -105,9 +105,9 @@ function line(number, textBytes) {
 }
 
 // The name the downloads start with: the tape's without its .tap, .tzx,
-// .trd or .scl.
+// .trd, .scl, .hobeta or Hobeta type ending (.$B, .$C, ...).
 function baseName(tape) {
-  return path.basename(tape).replace(/\.(tap|tzx|trd|scl)$/i, '');
+  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|hobeta|\$.)$/i, '');
 }
 
 // The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
@@ -243,6 +243,14 @@ function sclImage(...files) {
 const deletedFile = basicFile('old', printLine, 10);
 deletedFile.entry[0] = 0x01;
 const diskCode = diskFile('screen', 'C', 16384, 6912, Array(6912).fill(0x55));
+// A Hobeta file of a disk's file: its entry's name, type, A and B, then 0,
+// its sector count and the checksum of those 15 bytes, then its sectors.
+function hobetaFile(file) {
+  const header = [...file.entry.slice(0, 13), 0, file.entry[13]];
+  const sum = header.reduce((total, byte, i) => total + 257 * byte + i, 0) % 65536;
+  return [...header, sum & 0xFF, sum >> 8, ...file.sectors];
+}
+const hobetaGame = hobetaFile(basicFile('game', [...printLine, ...line(20, [0xFB])], 20));
 
 const handMadeTapes = [
   // Disks: BASIC files among code and a deleted file, cut short, and with
@@ -253,6 +261,12 @@ const handMadeTapes = [
   ['cut.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 300)],
   ['cut-catalogue.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 20)],
   ['no-basic.trd', trdImage(diskCode)],
+  // Hobeta files, named for their type or .hobeta: a BASIC file, one cut
+  // inside its program and one past it, and a code file.
+  ['game.$B', hobetaGame],
+  ['cut.$b', hobetaGame.slice(0, 25)],
+  ['Past-Program.HOBETA', hobetaGame.slice(0, 17 + printLine.length + 8)],
+  ['screen.$C', hobetaFile(diskCode)],
   // A whole disk of 80 tracks on two sides, as TR-DOS images are kept.
   ['whole-disk.trd', [...trdImage(basicFile('boot', printLine, 10)), ...Array(655360 - 4352).fill(0)]],
   // Each format error that the README explains.
@@ -656,9 +670,12 @@ const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code genera
 // tapelist said.
 async function checkArticle(article, tape, full, heading = path.basename(tape)) {
   const want = expected.get(tape);
-  // A disk image's lines are tapelist's: lystrel is not asked.
-  const disk = textLines(want.tapelist.message).some((line) => line.startsWith('Disk image ') ||
-                                                             line === 'No BASIC program on this disk image');
+  // A disk image's or a Hobeta file's lines are tapelist's: lystrel is
+  // not asked.
+  const image = [['disk image', 'Disk image ', 'No BASIC program on this disk image'],
+                 ['Hobeta file', 'Hobeta file ', 'No BASIC program in this Hobeta file']].find(([, start, none]) =>
+    textLines(want.tapelist.message).some((line) => line.startsWith(start) || line === none));
+  const disk = image !== undefined;
   const listed = want.tapelist.output.length > 0 || want.status === 0 || disk;
   const what = `${heading} (${listed ? `listed, tapelist status ${want.tapelist.status}` : `status ${want.status}`})`;
   await article.locator('.listings, .failure').first().waitFor();
@@ -721,8 +738,8 @@ async function checkArticle(article, tape, full, heading = path.basename(tape)) 
   check(await article.locator('.failure').count() === 0, `${what}: no failure shown`);
   if (disk) {
     const status = await article.locator('.tapelist-status').textContent();
-    check(status.startsWith(`tapelist listed this disk image with exit status ${want.tapelist.status}: `),
-          `${what}: tapelist's status is told of a disk image: ${status}`);
+    check(status.startsWith(`tapelist listed this ${image[0]} with exit status ${want.tapelist.status}: `),
+          `${what}: tapelist's status is told of a ${image[0]}: ${status}`);
   }
   if (!full) return;
 
@@ -907,6 +924,8 @@ const zipCases = [
     { name: 'jürgen.tap', nameBytes: [0x6A, 0x81, ...ascii('rgen.tap')], bytes: saved, shown: 'tape' }, // code page 437
     { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
     { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
+    { name: 'files/GAME.$B', bytes: madeBytes('game.$B'), deflate: true, shown: 'tape' },
+    { name: 'files/game.hobeta', bytes: madeBytes('cut.$b'), shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
