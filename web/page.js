@@ -2,16 +2,16 @@
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image or an MDR cartridge image too, which
-//                  tapelist tells by its content)
+//                  disk image, a Hobeta file or an MDR cartridge image
+//                  too, which tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read, nor
 //                   for a file that tapelist has named, a gzip file say:
 //                   its words are then the only ones)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD, SCL or MDR file in it, as if dropped
-//                  alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL, Hobeta or MDR file in it, as
+//                  if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -649,10 +649,10 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape, a TRD or SCL disk image or an MDR cartridge image in
-// an archive, by its name
-// (any case, in any folder), other than the copies of macOS's file
-// information that its archiver adds (under __MACOSX/, or named ._NAME).
+// A TAP or TZX tape, a TRD or SCL disk image, a Hobeta file or an MDR
+// cartridge image in an archive, by its name (any case, in any folder),
+// other than the copies of macOS's file information that its archiver
+// adds (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();

@@ -249,6 +249,14 @@ function sclImage(...files) {
 const deletedFile = basicFile('old', printLine, 10);
 deletedFile.entry[0] = 0x01;
 const diskCode = diskFile('screen', 'C', 16384, 6912, Array(6912).fill(0x55));
+// A Hobeta file of a disk's file: its entry's name, type, A and B, then 0,
+// its sector count and the checksum of those 15 bytes, then its sectors.
+function hobetaFile(file) {
+  const header = [...file.entry.slice(0, 13), 0, file.entry[13]];
+  const sum = header.reduce((total, byte, i) => total + 257 * byte + i, 0) % 65536;
+  return [...header, sum & 0xFF, sum >> 8, ...file.sectors];
+}
+const hobetaGame = hobetaFile(basicFile('game', [...printLine, ...line(20, [0xFB])], 20));
 
 // ---- Microdrive cartridges, MDR -----------------------------------------
 
@@ -300,6 +308,12 @@ const handMadeTapes = [
   ['cut.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 300)],
   ['cut-catalogue.scl', sclImage(basicFile('menu', printLine, 10), diskCode).slice(0, 20)],
   ['no-basic.trd', trdImage(diskCode)],
+  // Hobeta files, named for their type or .hobeta: a BASIC file, one cut
+  // inside its program and one past it, and a code file.
+  ['game.$B', hobetaGame],
+  ['cut.$b', hobetaGame.slice(0, 25)],
+  ['Past-Program.HOBETA', hobetaGame.slice(0, 17 + printLine.length + 8)],
+  ['screen.$C', hobetaFile(diskCode)],
   // A whole disk of 80 tracks on two sides, as TR-DOS images are kept.
   ['whole-disk.trd', [...trdImage(basicFile('boot', printLine, 10)), ...Array(655360 - 4352).fill(0)]],
   // Each format error that the README explains.
@@ -997,6 +1011,8 @@ const zipCases = [
     { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
     { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
     { name: 'cartridges/Programs.MDR', bytes: madeBytes('programs.mdr'), deflate: true, shown: 'tape' },
+    { name: 'files/GAME.$B', bytes: madeBytes('game.$B'), deflate: true, shown: 'tape' },
+    { name: 'files/game.hobeta', bytes: madeBytes('cut.$b'), shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
