@@ -1011,8 +1011,11 @@ const zipCases = [
     { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
     { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
     { name: 'cartridges/Programs.MDR', bytes: madeBytes('programs.mdr'), deflate: true, shown: 'tape' },
-    { name: 'files/GAME.$B', bytes: madeBytes('game.$B'), deflate: true, shown: 'tape' },
-    { name: 'files/game.hobeta', bytes: madeBytes('cut.$b'), shown: 'tape' },
+    // Two whose short names meet but for their case: each offers its whole
+    // name.
+    { name: 'files/GAME.$B', bytes: madeBytes('game.$B'), deflate: true, shown: 'tape',
+      downloads: { listings: 'GAME.$B.bas' } },
+    { name: 'files/game.hobeta', bytes: madeBytes('cut.$b'), shown: 'tape', downloads: { listings: 'game.hobeta.bas' } },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
