@@ -45,7 +45,7 @@ foreach(program IN LISTS web_programs)
   target_link_libraries(programs PRIVATE ${program}_entry)
 endforeach()
 target_link_libraries(programs PRIVATE spectrum_view)
-foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert stored_programs held_images trdos_disks tapelist_search
+foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert stored_programs held_images trdos_disks plus3_disks tapelist_search
     spectrum_view)
   target_compile_options(${library} PRIVATE ${web_size_option})
 endforeach()

@@ -17,6 +17,7 @@
 
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
+#include "dsk_bytes.hpp"
 #include "tape_bytes.hpp"
 #include "tapelist/every_program.hpp"
 #include "test_files.hpp"
@@ -779,6 +780,7 @@ TEST_P(TapelistDiskPipe, ListsWhatTheFileLists)
 
 DiskFile const pipe_program{"prog", 'B', static_cast<long>(big_tape.size() - 25), 20000,
                             big_tape.substr(24, big_tape.size() - 25)};
+Plus3File const pipe_file{"PROG", "", plus3_basic(pipe_program.bytes, pipe_program.a, 10, pipe_program.b)};
 
 INSTANTIATE_TEST_SUITE_P(
     Images, TapelistDiskPipe,
@@ -786,6 +788,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiskPipeCase{"a TRD image", trd_image({pipe_program, {"gap", 'C', 0, 0, std::string(100000, 'x')}, pipe_program},
                                               full_trd_size, {0, 1, 2})},
         DiskPipeCase{"an SCL image", scl_image({pipe_program, pipe_program})},
+        DiskPipeCase{"a standard DSK image", plus3_dsk({pipe_file, pipe_file})},
+        DiskPipeCase{"an extended DSK image",
+                     plus3_dsk({pipe_file, {"PROG", "BAS", pipe_file.bytes}}, true)},
         DiskPipeCase{"a TAP whose first block is headerless",
                      tap_block("\xFF" + std::string(3000, '\x10')) + big_tape}),
     CaseName());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tapelist/tap_block.hpp"
+#include "plus3/dsk_image.hpp"
 #include "trdos/disk_image.hpp"
 #include "tzx/tzx_to_tap.hpp"
 
@@ -20,8 +21,9 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 2> held_kinds = {{
+constexpr std::array<HeldKind, 3> held_kinds = {{
     {&scl_image, true},
+    {&dsk_image, true},
     {&trd_image, false},
 }};
 
