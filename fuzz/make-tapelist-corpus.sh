@@ -10,7 +10,8 @@
 # line, lines numbered 16384 or more, and line lengths past the program.
 # The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
 # made by examples/make-disk.sh: a TRD image ends after its last file's
-# sectors.
+# sectors. So do the +3 disks' DSK images, standard and extended, which end
+# after the tracks that hold their files, or inside a file's sector.
 set -eu
 cd "$(dirname "$0")"
 . ./hex-words.sh
@@ -141,3 +142,17 @@ set -- $(od -An -tu1 -j $((0x8E1)) -N 2 "$disk")
 head -c $((($2 * 16 + $1) * 256)) "$disk" >programs.trd
 # The second file deleted, and the image ending inside the last.
 { head -c 16 programs.trd; printf '\001'; tail -c +18 programs.trd; } | head -c -200 >deleted-and-cut.trd
+# The +3 disks: the standard image's first three tracks, which hold the
+# files; the same tracks in an extended image; an image that ends inside
+# the second sector of its second file.
+disk=$blocks/disk.dsk
+../../examples/make-disk.sh dsk "$disk" ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+head -c $((256 + 3 * 4864)) "$disk" >programs.dsk
+{
+    printf 'EXTENDED CPC DSK File\r\nDisk-Info\r\nlystrel       \003\001\000\000\023\023\023'
+    head -c 201 /dev/zero
+    tail -c +257 programs.dsk
+} >extended.dsk
+../../examples/make-disk.sh dsk "$disk" ../corpus/variables.tap ../corpus/pattern.tap
+# Track 1's block, then the sectors of R 1 to 7 and 100 bytes of R 8.
+head -c $((256 + 4864 + 256 + 7 * 512 + 100)) "$disk" >cut.dsk

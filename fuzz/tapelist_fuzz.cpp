@@ -20,12 +20,18 @@
 // tapelist lists the tape of one program whose header says the file's
 // name, A, autostart line and B, and whose data block holds the file's
 // first A bytes, with "disk" for "tape" in its name line.
+//
+// A +3 disk's DSK image is told by its signature before the TRD id; its
+// model is dsk_model.hpp: each BASIC file of its +3DOS directory lists as
+// the tape of one program whose header holds the PLUS3DOS header's length,
+// autostart line and program length, named "NAME.EXT" in its name line.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dsk_model.hpp"
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
@@ -183,9 +189,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         tzx_status = tzx.status;
     }
     ProgramsFound found = find_programs(tap, tzx_status);
-    Disk const disk = !is_tzx && found.listings.empty() ? disk_kind(tape) : Disk::none;
+    bool const plus3 = !is_tzx && found.listings.empty() && dsk_model::is_dsk(tape);
+    Disk const disk = !is_tzx && !plus3 && found.listings.empty() ? disk_kind(tape) : Disk::none;
     if (disk != Disk::none)
         found = find_disk_programs(tape, disk);
+    if (plus3) {
+        dsk_model::Found const files = dsk_model::programs_of(tape);
+        found = {files.listings, files.listed && !files.cut ? 0 : exit_format_error};
+        check(run.listing == found.listings, "the output is the listing of each BASIC file of the +3 disk");
+        check(run.status == found.status, "the status is 13 for a +3 disk with a BASIC file cut, or with none");
+    }
 
     check(run.status == 0 || run.status == exit_blocks_left_out || run.status == exit_format_error,
           "the status is 0, 6 or 13");
