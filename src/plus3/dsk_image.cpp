@@ -47,6 +47,7 @@ constexpr long format_record_size = 8;
 // A directory entry.
 constexpr long entry_size = 32;
 constexpr int highest_user = 15;
+constexpr int free_entry = 0xE5;
 constexpr long name_offset = 1;
 constexpr long name_size = 8;
 constexpr long extension_size = 3;
@@ -353,24 +354,33 @@ bool same_file(unsigned char const* entry, unsigned char const* other)
 
 // The entry of the file of `first` that follows entry `after` in order of
 // extent numbers (in directory order where two have one), or the file's
-// first where `after` is -1; -1 where there is none.
+// first where `after` is -1; -1 where there is none. No entry of the file
+// comes before `first`, its first in the directory.
 long next_extent(Plus3Disk const& disk, long entries, long first, long after)
 {
     unsigned char const* const file = entry_at(disk, first);
     long const after_extent = after < 0 ? -1 : extent_number(entry_at(disk, after));
     long next = -1;
     long next_extent_number = 0;
-    for (long i = 0; i < entries; ++i) {
+    for (long i = first; i < entries; ++i) {
         unsigned char const* const entry = entry_at(disk, i);
+        if (!same_file(entry, file))
+            continue;
         long const number = extent_number(entry);
         bool const later = number > after_extent || (number == after_extent && i > after);
-        bool const sooner = next < 0 || number < next_extent_number;
-        if (later && sooner && same_file(entry, file)) {
+        if (later && (next < 0 || number < next_extent_number)) {
             next = i;
             next_extent_number = number;
         }
     }
     return next;
+}
+
+// The file's first entry in order of extent numbers: `first` itself where
+// its extent number is 0, as no entry of the file comes before it.
+long first_extent(Plus3Disk const& disk, long entries, long first)
+{
+    return extent_number(entry_at(disk, first)) == 0 ? first : next_extent(disk, entries, first, -1);
 }
 
 // Copies the data area's `count` bytes from `position` to `to`, as far as
@@ -427,7 +437,7 @@ long long copy_entry(Plus3Disk const& disk, unsigned char const* entry, long lon
 long gather_file(Plus3Disk const& disk, long entries, long first, long wanted)
 {
     long got = 0;
-    for (long index = next_extent(disk, entries, first, -1); index >= 0 && got < wanted;) {
+    for (long index = first_extent(disk, entries, first); index >= 0 && got < wanted;) {
         long const following = next_extent(disk, entries, first, index);
         unsigned char const* const entry = entry_at(disk, index);
         long long const count = std::min<long long>(entry_holds(disk.format, entry, following < 0), wanted - got);
@@ -480,11 +490,10 @@ bool is_program_header(unsigned char const* header)
 bool take_basic_file(ImageWalk& walk, Plus3Disk const& disk, long first, StoredProgram& program)
 {
     long const entries = walk.offset + walk.left;
-    long const got = gather_file(disk, entries, first, header_size + longest_data);
-    if (got < header_size || !is_program_header(file_bytes.data()))
+    if (gather_file(disk, entries, first, header_size) < header_size || !is_program_header(file_bytes.data()))
         return false;
     long const length = field_at(file_bytes.data() + length_offset);
-    long const held = std::min(got - header_size, length);
+    long const held = gather_file(disk, entries, first, header_size + length) - header_size;
     walk.program_cut = held < length;
     unsigned char const* const body = file_bytes.data() + header_size;
     program = {"a disk file named",
@@ -517,13 +526,23 @@ bool looks_like_dsk(HeldBytes first)
     return starts_with(first, standard_signature) || starts_with(first, extended_signature);
 }
 
+// How many of the directory's entries the walk reads: up to the last that
+// is not free, as every file's entries are.
+long entries_in_use(Plus3Disk const& disk)
+{
+    long entries = static_cast<long>(directory_size(disk.format) / entry_size);
+    while (entries > 0 && entry_at(disk, entries - 1)[0] == free_entry)
+        --entries;
+    return entries;
+}
+
 // A disk of another format, or whose directory cannot be read, has no
 // files: its walk has no entries.
 void start_dsk_walk(ImageWalk& walk)
 {
     Plus3Disk const disk = disk_of(walk.image);
     walk.offset = 0;
-    walk.left = find_directory(disk) ? static_cast<long>(directory_size(disk.format) / entry_size) : 0;
+    walk.left = find_directory(disk) ? entries_in_use(disk) : 0;
     walk.walked = true;
 }
 
