@@ -36,7 +36,9 @@
 # several programs cut at points in each of its blocks. And TR-DOS disk
 # images, TRD and SCL: the examples' and the fuzz corpus's, and made here
 # from the examples' disks, one cut inside a file, one inside its
-# catalogue, one with a deleted file, one with no BASIC file.
+# catalogue, one with a deleted file, one with no BASIC file. And +3 disks'
+# DSK images: the example's and the fuzz corpus's, and made here from the
+# example, one cut inside a file, one with a deleted file.
 #
 # Then each program's argument-mode rules are checked on the cross build
 # against their fixed outcomes. Every run is made in a scratch work folder
@@ -85,8 +87,9 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
     *) cp "$file" "$work/tapes/corpus/" ;;
     esac
 done
-cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$work/disks/examples/"
-cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl "$work/disks/corpus/"
+cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$source_dir"/examples/*.dsk "$work/disks/examples/"
+cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl \
+    "$source_dir"/fuzz/tapelist-corpus/*.dsk "$work/disks/corpus/"
 shopt -u nullglob
 
 # ---- Making tapes. Bytes are written as blank-separated hex pairs.
@@ -420,6 +423,13 @@ head -c 30 "$scl" > "$disks/cut-in-catalogue.scl"
 # The code file's entry alone, first in the catalogue.
 { head -c 48 "$trd" | tail -c 16; head -c $((0x8E1 - 16)) /dev/zero; tail -c +$((0x8E1 + 1)) "$trd"; } \
     > "$disks/no-basic.trd"
+# The +3 disk's directory starts after the image's block of disk
+# information, track 0 and track 1's Track-Info block; the first file's
+# sector (R 5) is cut, and its entry deleted. (The corpus's cut.dsk ends
+# inside a file's second sector.)
+dsk=$work/disks/examples/programs.dsk directory=$((256 + 4864 + 256))
+head -c $((directory + 2048 + 300)) "$dsk" > "$disks/cut-in-file.dsk"
+{ head -c $directory "$dsk"; bytes e5; tail -c +$((directory + 2)) "$dsk"; } > "$disks/deleted.dsk"
 
 # ---- Running and comparing.
 
