@@ -14,6 +14,7 @@
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
 #include "dsk_bytes.hpp"
+#include "held_listing.hpp"
 #include "tapelist/every_program.hpp"
 
 namespace {
@@ -141,11 +142,7 @@ TEST_P(DskListing, ListsEachBasicFileOfTheDirectory)
     std::string expected;
     for (Listed const& file : c.listed)
         expected += listing_of(file);
-    auto const run = list_in_memory(c.image);
-    EXPECT_EQ(run.tap, expected);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.messages, c.messages);
-    EXPECT_EQ(run.bytes_read, static_cast<long>(c.image.size())) << "the whole image is read";
+    expect_image_listed(c.image, expected, c.status, c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
