@@ -9,16 +9,20 @@
 // five more follow, two ending in .trd, two in .scl and one in .tap, for
 // tapelist two TR-DOS disk images of each kind, the one-line program alone
 // and a full disk of the compilation's files (see disk_files), and the TAP
-// image of the blocks those files were made from. When three more follow,
-// two ending in .mdr and one in .tap, two Microdrive cartridge images, the
-// one-line program alone and a full cartridge of the compilation's files
-// (see cartridge_files), and the TAP image of their blocks. When two more
-// follow, ending in .hobeta, two Hobeta files: the one-line program's BASIC
-// file, and the largest program's, as much of it as 255 sectors hold.
+// image of the blocks those files were made from. Three groups more may
+// follow, each told by the names of its files: two ending in .mdr and one
+// in .tap, two Microdrive cartridge images, the one-line program alone and
+// a full cartridge of the compilation's files (see cartridge_files), and
+// the TAP image of their blocks; two ending in .hobeta, two Hobeta files:
+// the one-line program's BASIC file, and the largest program's, as much
+// of it as 255 sectors hold; and two ending in .dsk, two +3 disks' DSK
+// images of the disks' files, the one-line program alone and as many of
+// the compilation's files as a disk of 80 tracks on two sides holds (see
+// plus3_image).
 //
 //   make_tapes <program.tap>... <one-line.tap> <largest.tap> [<twenty.tap> <compilation.tap> <small.tzx> <large.tzx>
 //              [<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap>
-//               [<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>]]]
+//               [<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>] [<small.dsk> <large.dsk>]]]
 //
 // The programs given first supply the lines (keywords, numbers with their
 // hidden forms, strings, REM text), and their tapes the BASIC loaders of
@@ -411,6 +415,88 @@ std::string scl_image(std::vector<DiskFile> const& files)
     return image + little_endian(sum, 4);
 }
 
+// A +3 disk of 80 tracks on each of two sides, taken track by track, of 9
+// sectors of 512 bytes, one reserved track (its first sector the format's
+// record), blocks of 2 KiB with two-byte numbers and a directory of 4
+// blocks (256 entries).
+constexpr std::size_t plus3_tracks = 160;
+constexpr std::size_t plus3_track_size = 9 * 512;
+constexpr std::size_t plus3_block_size = 2048;
+constexpr std::size_t plus3_directory_blocks = 4;
+constexpr std::size_t plus3_blocks = (plus3_tracks - 1) * plus3_track_size / plus3_block_size;
+
+// A TR-DOS file as +3DOS saves it: its data after a PLUS3DOS header that
+// holds the tape header's fields: type, length, and the autostart line and
+// program length of a program, the address of code.
+std::string plus3_file(DiskFile const& file)
+{
+    bool const program = file.entry[8] == 'B';
+    std::size_t const a = byte_at(file.entry, 9) + 256 * byte_at(file.entry, 10);
+    std::size_t const b = byte_at(file.entry, 11) + 256 * byte_at(file.entry, 12);
+    std::string const header_block = tap_blocks(file.tape).front();
+    std::size_t const length = program ? a : b;
+    std::size_t const first = program ? byte_at(header_block, 14) + 256 * byte_at(header_block, 15) : a;
+    std::string header = "PLUS3DOS\x1A\x01" + std::string(1, '\0') + little_endian(128 + length, 4) +
+                         static_cast<char>(program ? 0 : 3) + little_endian(length, 2) + little_endian(first, 2) +
+                         little_endian(program ? b : 0x8000, 2);
+    header.resize(127, '\0');
+    unsigned sum = 0;
+    for (char const c : header)
+        sum += static_cast<unsigned char>(c);
+    return header + static_cast<char>(sum & 0xFF) + file.sectors.substr(0, length);
+}
+
+// The DSK image (a standard one) of a +3 disk holding `files` while they
+// fit, each in blocks of its own and an entry for each 16 KiB, named by
+// the first five letters of its TR-DOS name and its number (one name is
+// one file); the disk whole, or up to the track its last file ends on.
+std::string plus3_image(std::vector<DiskFile> const& files, bool whole_disk)
+{
+    std::string directory;
+    std::string blocks;
+    std::size_t block = plus3_directory_blocks;
+    for (DiskFile const& file : files) {
+        std::string bytes = plus3_file(file);
+        std::size_t const used = (bytes.size() + plus3_block_size - 1) / plus3_block_size;
+        std::size_t const entries = (bytes.size() + 16383) / 16384;
+        if (block + used > plus3_blocks || directory.size() / 32 + entries > plus3_directory_blocks * 64)
+            break;
+        std::string const number = std::to_string(1000 + directory.size() / 32).substr(1);
+        std::string const name = file.entry.substr(0, 5) + number + (file.entry[8] == 'B' ? "BAS" : "BIN");
+        for (std::size_t extent = 0; extent < entries; ++extent) {
+            std::size_t const held = std::min<std::size_t>(bytes.size() - extent * 16384, 16384);
+            std::string entry = '\0' + name + static_cast<char>(extent) + '\0' + '\0' +
+                                static_cast<char>((held + 127) / 128);
+            for (std::size_t at = 0; at < held; at += plus3_block_size)
+                entry += little_endian(block++, 2);
+            entry.resize(32, '\0');
+            directory += entry;
+        }
+        bytes.resize(used * plus3_block_size, '\x1A');
+        blocks += bytes;
+    }
+    directory.resize(plus3_directory_blocks * plus3_block_size, '\xE5');
+    std::string disk = "\x03\x01\xA0\x09\x02\x01\x04\x04\x2A\x52";
+    disk.resize(plus3_track_size, '\xE5');
+    disk += directory + blocks;
+    disk.resize(whole_disk ? plus3_tracks * plus3_track_size
+                           : (disk.size() + plus3_track_size - 1) / plus3_track_size * plus3_track_size,
+                '\xE5');
+    std::string image = "MV - CPCEMU Disk-File\r\nDisk-Info\r\nmake_tapes    " + std::string("\x50\x02", 2) +
+                        little_endian(256 + plus3_track_size, 2);
+    image.resize(256, '\0');
+    for (std::size_t track = 0; track * plus3_track_size < disk.size(); ++track) {
+        std::string info = "Track-Info\r\n" + std::string(4, '\0') + static_cast<char>(track / 2) +
+                           static_cast<char>(track % 2) + std::string(2, '\0') + "\x02\x09\x4E\xE5";
+        for (int sector = 1; sector <= 9; ++sector)
+            info += std::string{static_cast<char>(track / 2), static_cast<char>(track % 2), static_cast<char>(sector),
+                                '\x02', '\0', '\0', '\0', '\x02'};
+        info.resize(256, '\0');
+        image += info + disk.substr(track * plus3_track_size, plus3_track_size);
+    }
+    return image;
+}
+
 // A file on a Microdrive cartridge: its name, its bytes as SAVE * writes
 // them, its header of 9 bytes first, and the TAP blocks it was made from.
 struct CartridgeFile {
@@ -501,27 +587,32 @@ bool names(std::string const& path, std::string const& extension)
 
 int main(int argc, char* argv[])
 {
-    int const hobeta_outputs = argc > 2 && names(argv[argc - 1], ".hobeta") && names(argv[argc - 2], ".hobeta") ? 2 : 0;
-    int const hobetas_at = argc - hobeta_outputs;
-    int const cartridge_outputs = hobetas_at > 3 && names(argv[hobetas_at - 1], ".tap") &&
-                                          names(argv[hobetas_at - 2], ".mdr") && names(argv[hobetas_at - 3], ".mdr")
-                                      ? 3
-                                      : 0;
-    int const disks_end = hobetas_at - cartridge_outputs;
-    int const disk_outputs = disks_end > 5 && names(argv[disks_end - 1], ".tap") && names(argv[disks_end - 2], ".scl") &&
-                                     names(argv[disks_end - 3], ".scl") && names(argv[disks_end - 4], ".trd") &&
-                                     names(argv[disks_end - 5], ".trd")
+    // The groups after the disks' are told from the end, by their names:
+    // the DSK images last, the Hobeta files before them, the cartridges
+    // before those.
+    int end = argc;
+    int const dsk_outputs = end > 2 && names(argv[end - 1], ".dsk") && names(argv[end - 2], ".dsk") ? 2 : 0;
+    char** const dsks = argv + (end -= dsk_outputs);
+    int const hobeta_outputs = end > 2 && names(argv[end - 1], ".hobeta") && names(argv[end - 2], ".hobeta") ? 2 : 0;
+    char** const hobetas = argv + (end -= hobeta_outputs);
+    int const cartridge_outputs =
+        end > 3 && names(argv[end - 1], ".tap") && names(argv[end - 2], ".mdr") && names(argv[end - 3], ".mdr") ? 3 : 0;
+    char** const cartridges = argv + (end -= cartridge_outputs);
+    int const disk_outputs = end > 5 && names(argv[end - 1], ".tap") && names(argv[end - 2], ".scl") &&
+                                     names(argv[end - 3], ".scl") && names(argv[end - 4], ".trd") &&
+                                     names(argv[end - 5], ".trd")
                                  ? 5
                                  : 0;
-    int const last_tape = disks_end - 1 - disk_outputs;
+    int const last_tape = end - 1 - disk_outputs;
     int const many_program_outputs = last_tape > 2 && names(argv[last_tape], ".tzx") && names(argv[last_tape - 1], ".tzx") ? 4 : 0;
     int const tap_outputs = 2;
-    int const programs = argc - 1 - tap_outputs - many_program_outputs - disk_outputs - cartridge_outputs - hobeta_outputs;
-    if (programs < 1 || (disk_outputs && !many_program_outputs) || ((cartridge_outputs || hobeta_outputs) && !disk_outputs)) {
+    int const programs = end - 1 - tap_outputs - many_program_outputs - disk_outputs;
+    if (programs < 1 || (disk_outputs && !many_program_outputs) ||
+        ((cartridge_outputs || hobeta_outputs || dsk_outputs) && !disk_outputs)) {
         std::fputs("Use: make_tapes <program.tap>... <one-line.tap> <largest.tap> "
                    "[<twenty.tap> <compilation.tap> <small.tzx> <large.tzx> "
                    "[<small.trd> <large.trd> <small.scl> <large.scl> <disk.tap> "
-                   "[<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>]]]\n",
+                   "[<small.mdr> <large.mdr> <cartridge.tap>] [<small.hobeta> <large.hobeta>] [<small.dsk> <large.dsk>]]]\n",
                    stderr);
         return 1;
     }
@@ -561,18 +652,21 @@ int main(int argc, char* argv[])
         for (DiskFile const& file : full_disk)
             disk_tap += file.tape;
         write_file(outputs[10], disk_tap);
+        if (dsk_outputs) {
+            write_file(dsks[0], plus3_image(one_program, false));
+            write_file(dsks[1], plus3_image(full_disk, true));
+        }
     }
     if (cartridge_outputs) {
         std::vector<CartridgeFile> const full_cartridge = cartridge_files(tapes);
-        write_file(outputs[11], mdr_image(program_files(program_tape(one_line), cartridge_program), false));
-        write_file(outputs[12], mdr_image(full_cartridge, true));
+        write_file(cartridges[0], mdr_image(program_files(program_tape(one_line), cartridge_program), false));
+        write_file(cartridges[1], mdr_image(full_cartridge, true));
         std::string cartridge_tap;
         for (CartridgeFile const& file : full_cartridge)
             cartridge_tap += file.tape;
-        write_file(outputs[13], cartridge_tap);
+        write_file(cartridges[2], cartridge_tap);
     }
     if (hobeta_outputs) {
-        char** const hobetas = argv + hobetas_at;
         write_file(hobetas[0], hobeta_file(basic_files(program_tape(one_line)).front()));
         write_file(hobetas[1], hobeta_file(basic_files(program_tape(largest_program(lines))).front()));
     }

@@ -70,7 +70,7 @@ list(TRANSFORM manual_pages PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE built
 install(FILES ${built_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 install(FILES examples/hello.tap examples/lessons.tap examples/maze.tap examples/maze.tzx examples/vault.tap
   examples/programs.trd examples/programs.scl examples/programs.zip examples/vault.hobeta examples/programs.mdr
-  examples/vault.z80
+  examples/vault.z80 examples/programs.dsk
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT examples)
 
 # The package's own files, in package/ of the build folder.

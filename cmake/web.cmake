@@ -45,8 +45,8 @@ foreach(program IN LISTS web_programs)
   target_link_libraries(programs PRIVATE ${program}_entry)
 endforeach()
 target_link_libraries(programs PRIVATE spectrum_view)
-foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert stored_programs held_images trdos_disks hobeta_files tapelist_search
-    spectrum_view microdrive_cartridges memory_snapshots)
+foreach(library IN ITEMS filter_streams lystrel_convert tzx2tap_convert stored_programs held_images trdos_disks plus3_disks hobeta_files
+    tapelist_search spectrum_view microdrive_cartridges memory_snapshots)
   target_compile_options(${library} PRIVATE ${web_size_option})
 endforeach()
 foreach(target IN ITEMS programs ${web_programs})

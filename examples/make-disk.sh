@@ -1,25 +1,32 @@
 #!/bin/sh
-# Makes a TR-DOS disk image, or a Microdrive cartridge image, from the
-# files of TAP tapes, as TR-DOS or Interface 1 would save them: each
-# program (header, then data block) becomes a BASIC file, and each code
-# block a code file. TR-DOS saves a program's line to run from after the
-# bytes 128 170 (0x80 0xAA) where it has one; SAVE * starts each file with
-# a header of 9 bytes.
+# Makes a TR-DOS disk image, a +3 disk image or a Microdrive cartridge
+# image from the files of TAP tapes, as TR-DOS, +3DOS or Interface 1 would
+# save them: each program (header, then data block) becomes a BASIC file,
+# and each code block a code file. TR-DOS saves a program's line to run
+# from after the bytes 128 170 (0x80 0xAA) where it has one; +3DOS saves
+# each file's data after a PLUS3DOS header that holds its tape header's
+# fields; SAVE * starts each file with a header of 9 bytes.
 #
-#   make-disk.sh trd|scl|hobeta|mdr <output> <tape.tap>...
+#   make-disk.sh trd|scl|dsk|hobeta|mdr <output> <tape.tap>...
 #
 # A TRD image is a whole double-sided disk of 80 tracks (640 KiB): its
 # catalogue, its sector 8 (first free sector and track, the disk's kind,
 # file count, free sectors, the TR-DOS id 0x10 and the label "lystrel "),
 # then the files from track 1 on. An SCL image is the signature SINCLAIR,
 # the file count, the entries, the files' sectors and the sum of its
-# bytes. A Hobeta file holds the first file alone: its entry's name,
-# type, A and B, then 0, its sector count, the checksum of those 15 bytes
-# (the sum of 257 * byte i + i, modulo 65536) and its sectors. An MDR
-# image is a whole cartridge named "lystrel" of 254 sectors of 543 bytes,
-# numbered from 254 down, the files' records in the first ones and the
-# rest free, then the write-protect byte (0: not protected). Needs only a
-# POSIX shell, od, awk, head and tail.
+# bytes. A DSK image is a standard one (the container's signature
+# "MV - CPCEMU"), of the standard +3 format: one side of 40 tracks of 9
+# sectors of 512 bytes, R 1 to 9 in order; track 0 reserved, its first
+# sector the format's record; the directory in the first two blocks of
+# 1 KiB after it, and the files' blocks from block 2 on. A file is named
+# by the first 8 bytes of its tape name in capitals, with the extension
+# BAS for a program and BIN for code. A Hobeta file holds the first file
+# alone: its entry's name, type, A and B, then 0, its sector count, the
+# checksum of those 15 bytes (the sum of 257 * byte i + i, modulo 65536)
+# and its sectors. An MDR image is a whole cartridge named "lystrel" of
+# 254 sectors of 543 bytes, numbered from 254 down, the files' records in
+# the first ones and the rest free, then the write-protect byte (0: not
+# protected). Needs only a POSIX shell, od, awk, head, tail and tr.
 set -eu
 kind=$1 output=$2
 shift 2
@@ -60,6 +67,33 @@ add_cartridge_file() {
     files=$((files + 1))
 }
 
+# Adds file number $files as +3DOS saves it, from its bytes in
+# $work/bytes: a PLUS3DOS header (issue 1, version 0, the file's size, the
+# tape header's type $1, length $2 and parameters $3 and $4, and the sum
+# of its bytes), then the bytes; its name and extension in $work/entry-N.
+add_plus3_file() {
+    plus3_size=$((128 + $(wc -c <"$work/bytes")))
+    {
+        printf 'PLUS3DOS\032'
+        put_bytes 1 0
+        put_word $((plus3_size % 65536))
+        put_word $((plus3_size / 65536))
+        put_bytes "$1"
+        put_word "$2"
+        put_word "$3"
+        put_word "$4"
+        head -c 105 /dev/zero
+    } >"$work/header"
+    sum=$(od -An -v -tu1 "$work/header" | awk '{ for (i = 1; i <= NF; i++) sum += $i } END { print sum % 256 }')
+    { cat "$work/header"; put_bytes "$sum"; cat "$work/bytes"; } >"$work/file-$files"
+    extension=BIN
+    [ "$1" -eq 0 ] && extension=BAS
+    # ASCII's letters alone, whatever the locale: a name's other bytes stay.
+    # shellcheck disable=SC2018,SC2019
+    { head -c 8 "$work/name" | tr a-z A-Z; printf %s "$extension"; } >"$work/entry-$files"
+    files=$((files + 1))
+}
+
 for tape; do
     size=$(wc -c <"$tape") offset=0 header=
     while [ $((offset + 2)) -le "$size" ]; do
@@ -84,6 +118,8 @@ for tape; do
                     elif [ "$type" -eq 3 ]; then
                         add_cartridge_file 3 "$a" "$autostart" 65535 65535
                     fi
+                elif [ "$kind" = dsk ]; then
+                    add_plus3_file "$type" "$a" "$autostart" "$b"
                 elif [ "$type" -eq 0 ]; then
                     if [ "$autostart" -lt 32768 ]; then
                         { put_bytes 128 170; put_word "$autostart"; } >>"$work/bytes"
@@ -119,7 +155,76 @@ all_files() {
     done
 }
 
+# Writes $1 bytes 0xE5, what a formatted sector holds.
+unused() {
+    head -c "$1" /dev/zero | tr '\0' '\345'
+}
+
+# The +3 disk's directory, an entry for each 16 KiB extent of each file
+# (user 0, name and extension, extent number, record count and 16 block
+# numbers), in $work/directory, and the files' blocks in $work/blocks.
+plus3_directory() {
+    : >"$work/directory"
+    : >"$work/blocks"
+    block=2 i=0
+    while [ "$i" -lt "$files" ]; do
+        size=$(wc -c <"$work/file-$i")
+        records=$(((size + 127) / 128)) extent=0
+        while [ $((extent * 128)) -lt "$records" ]; do
+            held=$((records - extent * 128))
+            [ "$held" -gt 128 ] && held=128
+            {
+                put_bytes 0
+                cat "$work/entry-$i"
+                put_bytes "$extent" 0 0 "$held"
+                n=0
+                while [ "$n" -lt 16 ]; do
+                    if [ $((n * 8)) -lt "$held" ]; then put_bytes $((block + n)); else put_bytes 0; fi
+                    n=$((n + 1))
+                done
+            } >>"$work/directory"
+            block=$((block + (held + 7) / 8)) extent=$((extent + 1))
+        done
+        { cat "$work/file-$i"; head -c $(((size + 1023) / 1024 * 1024 - size)) /dev/zero; } >>"$work/blocks"
+        i=$((i + 1))
+    done
+}
+
 case $kind in
+dsk)
+    plus3_directory
+    # The disk's bytes in order: track 0, whose first sector holds the
+    # format's record, then the directory and the blocks.
+    {
+        put_bytes 0 0 40 9 2 1 3 2 42 82
+        unused $((4608 - 10))
+        cat "$work/directory"
+        unused $((2048 - $(wc -c <"$work/directory")))
+        cat "$work/blocks"
+        unused $((39 * 4608 - 2048 - $(wc -c <"$work/blocks")))
+    } >"$work/disk"
+    {
+        printf 'MV - CPCEMU Disk-File\r\nDisk-Info\r\nlystrel       '
+        put_bytes 40 1
+        put_word 4864
+        head -c 204 /dev/zero
+        track=0
+        while [ "$track" -lt 40 ]; do
+            # The Track-Info block: track, side, sector size, count, gap,
+            # filler, and each sector's C, H, R, N, status and length.
+            printf 'Track-Info\r\n'
+            put_bytes 0 0 0 0 "$track" 0 0 0 2 9 78 229
+            sector=1
+            while [ "$sector" -le 9 ]; do
+                put_bytes "$track" 0 "$sector" 2 0 0 0 2
+                sector=$((sector + 1))
+            done
+            head -c 160 /dev/zero
+            bytes_of "$work/disk" $((track * 4608)) 4608
+            track=$((track + 1))
+        done
+    } >"$output"
+    ;;
 trd)
     trd_catalogue >"$work/catalogue"
     all_files >"$work/files"
@@ -203,7 +308,7 @@ mdr)
     } >"$output"
     ;;
 *)
-    echo "Use: make-disk.sh trd|scl|hobeta|mdr <output> <tape.tap>..." >&2
+    echo "Use: make-disk.sh trd|scl|dsk|hobeta|mdr <output> <tape.tap>..." >&2
     exit 1
     ;;
 esac

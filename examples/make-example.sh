@@ -109,7 +109,8 @@ data_length=$#
 
 # programs.trd and programs.scl: the files of the game's tape and the
 # lessons on a TR-DOS disk, each program a BASIC file and the game's code a
-# code file, as a TRD image and as an SCL image (see make-disk.sh).
+# code file, as a TRD image and as an SCL image (see make-disk.sh); and
+# programs.dsk: the same files on a +3 disk.
 ./make-disk.sh trd programs.trd maze.tap lessons.tap
 ./make-disk.sh scl programs.scl maze.tap lessons.tap
 
@@ -135,3 +136,4 @@ rm -rf "$zip_folder"
 # emulator saves one, its program and variables in memory (see
 # make-snapshot.sh).
 ./make-snapshot.sh z80 vault.z80 vault.tap
+./make-disk.sh dsk programs.dsk maze.tap lessons.tap

@@ -10,9 +10,11 @@
 # line, lines numbered 16384 or more, and line lengths past the program.
 # The TR-DOS disk images, TRD and SCL, hold the one-program tapes' files,
 # made by examples/make-disk.sh: a TRD image ends after its last file's
-# sectors. So do the Hobeta files, each of one tape's first file, and the
-# Microdrive cartridges, one with its records out of order, one missing a
-# record. The memory snapshots hold a one-program tape's program, made by
+# sectors. So do the +3 disks' DSK images, standard and extended, which end
+# after the tracks that hold their files, or inside a file's sector; the
+# Hobeta files, each of one tape's first file; and the Microdrive
+# cartridges, one with its records out of order, one missing a record. The
+# memory snapshots hold a one-program tape's program, made by
 # examples/make-snapshot.sh: an SNA, and Z80s of each version and of a
 # 128K machine, an SLT among them, one cut inside its program, and one
 # whose program is empty (variables.tap saves its variables alone).
@@ -178,3 +180,17 @@ for i in 0 1 3; do sector $i; done >missing-record.mdr
 { cat maze.z80; printf '\000\000\000\001\000\003\000'; } >maze.slt
 ../../examples/make-snapshot.sh z80 "$blocks/cut.z80" ../corpus/inventory.tap
 head -c 400 "$blocks/cut.z80" >cut.z80
+# The +3 disks: the standard image's first three tracks, which hold the
+# files; the same tracks in an extended image; an image that ends inside
+# the second sector of its second file.
+disk=$blocks/disk.dsk
+../../examples/make-disk.sh dsk "$disk" ../corpus/hello.tap ../corpus/maze.tap ../corpus/guess.tap
+head -c $((256 + 3 * 4864)) "$disk" >programs.dsk
+{
+    printf 'EXTENDED CPC DSK File\r\nDisk-Info\r\nlystrel       \003\001\000\000\023\023\023'
+    head -c 201 /dev/zero
+    tail -c +257 programs.dsk
+} >extended.dsk
+../../examples/make-disk.sh dsk "$disk" ../corpus/variables.tap ../corpus/pattern.tap
+# Track 1's block, then the sectors of R 1 to 7 and 100 bytes of R 8.
+head -c $((256 + 4864 + 256 + 7 * 512 + 100)) "$disk" >cut.dsk

@@ -32,13 +32,19 @@
 // record 0's sector number, highest first, as tapelist lists the tape of
 // one program whose header is the file's, with "cartridge" for "tape".
 //
+// Or it may be a +3 disk's DSK image, told by its signature after SCL's; its
+// model is dsk_model.hpp: each BASIC file of its +3DOS directory lists as
+// the tape of one program whose header holds the PLUS3DOS header's length,
+// autostart line and program length, named "NAME.EXT" in its name line.
+//
 // Or it may be a memory snapshot (snapshot_model.hpp), told in its place
 // among the disk images: after an SCL image, unless it starts as a TAP
 // header block does, a Z80 of version 2 or 3, then an SNA, then (after a
-// cartridge, a TRD image and a Hobeta file) a Z80 of version 1. Its program must list as tapelist lists
-// the tape of one program whose header says E_LINE - PROG, no autostart
-// line and VARS - PROG, and whose data block holds the bytes the memory
-// holds from PROG to E_LINE, with "a memory snapshot" in its name line.
+// cartridge, a TRD image and a Hobeta file) a Z80 of version 1. Its
+// program must list as tapelist lists the tape of one program whose
+// header says E_LINE - PROG, no autostart line and VARS - PROG, and whose
+// data block holds the bytes the memory holds from PROG to E_LINE, with
+// "a memory snapshot" in its name line.
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +53,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dsk_model.hpp"
 #include "filter/byte_input.hpp"
 #include "memory_streams.hpp"
 #include "property_check.hpp"
@@ -111,7 +118,7 @@ constexpr std::size_t trd_id_offset = 0x8E7;
 constexpr std::size_t hobeta_header_size = 17;
 
 // The kinds of image, in the order tapelist tells them.
-enum class Image { none, scl, z80_paged, sna, mdr, trd, hobeta, z80_v1 };
+enum class Image { none, scl, dsk, z80_paged, sna, mdr, trd, hobeta, z80_v1 };
 
 long word_at(std::string_view bytes, std::size_t at)
 {
@@ -152,6 +159,8 @@ Image image_kind(std::string_view input)
 {
     if (input.substr(0, scl_signature.size()) == scl_signature)
         return Image::scl;
+    if (dsk_model::is_dsk(input))
+        return Image::dsk;
     if (input.substr(0, 2) == std::string_view("\x13\x00", 2))
         return Image::none;
     if (snapshot_model::is_z80_paged(input))
@@ -359,6 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     case Image::trd:
         found = find_disk_programs(tape, image);
         break;
+    case Image::dsk: {
+        dsk_model::Found const files = dsk_model::programs_of(tape);
+        found = {files.listings, files.listed && !files.cut ? 0 : exit_format_error};
+        break;
+    }
     case Image::hobeta:
         found = find_hobeta_program(tape);
         break;

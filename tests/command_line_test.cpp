@@ -19,6 +19,7 @@
 #include "cartridge_bytes.hpp"
 #include "case_name.hpp"
 #include "disk_bytes.hpp"
+#include "dsk_bytes.hpp"
 #include "hobeta_bytes.hpp"
 #include "snapshot_bytes.hpp"
 #include "tape_bytes.hpp"
@@ -782,8 +783,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TapelistPipe, testing::Values("all.tap", "all.
 
 // tapelist reads a disk image, another image or a snapshot from a pipe as
 // it reads the file: a TRD image, larger than what one read of a pipe
-// gives, whose files lie far apart on the disk; an SCL image; a Hobeta
-// file, told by its size; an MDR image of a whole cartridge, two files'
+// gives, whose files lie far apart on the disk; an SCL image; a standard
+// and an extended DSK image of a +3 disk; a Hobeta file, told by its size; an MDR image of a whole cartridge, two files'
 // records among free sectors; an SNA and a Z80 snapshot, told by their
 // size and by their whole memory; and a TAP whose first block is
 // headerless, whose bytes read to tell it from a TRD image are listed with
@@ -809,6 +810,7 @@ TEST_P(TapelistDiskPipe, ListsWhatTheFileLists)
 InMemory const pipe_memory{23755, big_tape.substr(24, 20000), ""};
 DiskFile const pipe_program{"prog", 'B', static_cast<long>(big_tape.size() - 25), 20000,
                             big_tape.substr(24, big_tape.size() - 25)};
+Plus3File const pipe_file{"PROG", "", plus3_basic(pipe_program.bytes, pipe_program.a, 10, pipe_program.b)};
 
 INSTANTIATE_TEST_SUITE_P(
     Images, TapelistDiskPipe,
@@ -816,6 +818,9 @@ INSTANTIATE_TEST_SUITE_P(
         DiskPipeCase{"a TRD image", trd_image({pipe_program, {"gap", 'C', 0, 0, std::string(100000, 'x')}, pipe_program},
                                               full_trd_size, {0, 1, 2})},
         DiskPipeCase{"an SCL image", scl_image({pipe_program, pipe_program})},
+        DiskPipeCase{"a standard DSK image", plus3_dsk({pipe_file, pipe_file})},
+        DiskPipeCase{"an extended DSK image",
+                     plus3_dsk({pipe_file, {"PROG", "BAS", pipe_file.bytes}}, true)},
         DiskPipeCase{"a Hobeta file", hobeta_file(pipe_program)},
         DiskPipeCase{"an MDR image",
                      mdr_image(joined({program_sectors("prog", no_autostart, pipe_program.b, pipe_program.bytes, 254),

@@ -49,6 +49,18 @@ struct ImageCase {
     std::string messages;
 };
 
+// Lists `image` and checks the listing, the status and the lines on
+// standard error, and that the whole image was read.
+inline void expect_image_listed(std::string const& image, std::string const& listing, int status,
+                                std::string const& messages)
+{
+    auto const run = list_in_memory(image);
+    EXPECT_EQ(run.tap, listing);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.messages, messages);
+    EXPECT_EQ(run.bytes_read, static_cast<long>(image.size())) << "the whole image is read";
+}
+
 // Checks tapelist's listing of an image, whose files' name lines say
 // `origin`.
 inline void expect_image_listing(ImageCase const& c, std::string_view origin)
@@ -56,11 +68,7 @@ inline void expect_image_listing(ImageCase const& c, std::string_view origin)
     std::string expected;
     for (auto const& tape : c.listed)
         expected += as_image_file(tape, origin);
-    auto const run = list_in_memory(c.image);
-    EXPECT_EQ(run.tap, expected);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.messages, c.messages);
-    EXPECT_EQ(run.bytes_read, static_cast<long>(c.image.size())) << "the whole image is read";
+    expect_image_listed(c.image, expected, c.status, c.messages);
 }
 
 // An input that lists nothing, told as an image or a tape by the last

@@ -30,7 +30,7 @@ done
 
 # The example tapes, disks and archive that the manual pages use.
 source=$(cd "$(dirname "$0")/.." && pwd)
-examples="hello.tap lessons.tap maze.tap maze.tzx vault.tap programs.trd programs.scl programs.zip vault.hobeta programs.mdr vault.z80"
+examples="hello.tap lessons.tap maze.tap maze.tzx vault.tap programs.trd programs.scl programs.zip vault.hobeta programs.mdr vault.z80 programs.dsk"
 for example in $examples; do
     cmp "$source/examples/$example" "$scratch/prefix/share/doc/lystrel/examples/$example"
     echo "$scratch/prefix/share/doc/lystrel/examples/$example" >>"$scratch/expected"

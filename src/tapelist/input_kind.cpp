@@ -7,6 +7,7 @@
 #include "filter/packed_file.hpp"
 #include "hobeta/hobeta_file.hpp"
 #include "microdrive/cartridge_image.hpp"
+#include "plus3/dsk_image.hpp"
 #include "snapshot/snapshot_image.hpp"
 #include "tapelist/tap_block.hpp"
 #include "trdos/disk_image.hpp"
@@ -24,8 +25,9 @@ struct HeldKind {
 
 // The kinds of held image, in the order they are told, from the most
 // certain to the least: those with a signature first.
-constexpr std::array<HeldKind, 7> held_kinds = {{
+constexpr std::array<HeldKind, 8> held_kinds = {{
     {&scl_image, true},
+    {&dsk_image, true},
     {&z80_v23_image, false},
     {&sna_image, false},
     {&mdr_image, false},

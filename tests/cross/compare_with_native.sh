@@ -36,7 +36,9 @@
 # several programs cut at points in each of its blocks. And TR-DOS disk
 # images, TRD and SCL: the examples' and the fuzz corpus's, and made here
 # from the examples' disks, one cut inside a file, one inside its
-# catalogue, one with a deleted file, one with no BASIC file. And Hobeta
+# catalogue, one with a deleted file, one with no BASIC file. And +3 disks'
+# DSK images: the example's and the fuzz corpus's, and made here from the
+# example, one cut inside a file, one with a deleted file. And Hobeta
 # files: the example's and the fuzz corpus's, and the example's cut inside
 # its program, and without its checksum, whole and cut. And Microdrive
 # cartridge images, MDR: the example's and the fuzz corpus's, and made
@@ -94,9 +96,9 @@ for file in "$source_dir"/tests/tapes/*.tap "$source_dir"/tests/tapes/*.tzx \
     *) cp "$file" "$work/tapes/corpus/" ;;
     esac
 done
-cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$source_dir"/examples/*.mdr "$work/disks/examples/"
+cp "$source_dir"/examples/*.trd "$source_dir"/examples/*.scl "$source_dir"/examples/*.dsk "$source_dir"/examples/*.mdr "$work/disks/examples/"
 cp "$source_dir"/fuzz/tapelist-corpus/*.trd "$source_dir"/fuzz/tapelist-corpus/*.scl \
-    "$source_dir"/fuzz/tapelist-corpus/*.mdr "$work/disks/corpus/"
+    "$source_dir"/fuzz/tapelist-corpus/*.dsk "$source_dir"/fuzz/tapelist-corpus/*.mdr "$work/disks/corpus/"
 cp "$source_dir"/examples/*.hobeta "$work/disks/examples/"
 # The corpus's Hobeta files (.$b, .$c, ...) under names ending in .hobeta,
 # as a $ in a name is not passed through every runner alike: code.$c as
@@ -454,6 +456,14 @@ mdr_sector() { head -c $((($1 + 1) * 543)) "$mdr" | tail -c 543; }
 { head -c 15 "$mdr"; bytes 04; tail -c +17 "$mdr"; } > "$disks/not-last.mdr"
 { mdr_sector 1; mdr_sector 4; } > "$disks/code-alone.mdr"
 head -c -2 "$mdr" > "$disks/cut.mdr"
+
+# The +3 disk's directory starts after the image's block of disk
+# information, track 0 and track 1's Track-Info block; the first file's
+# sector (R 5) is cut, and its entry deleted. (The corpus's cut.dsk ends
+# inside a file's second sector.)
+dsk=$work/disks/examples/programs.dsk directory=$((256 + 4864 + 256))
+head -c $((directory + 2048 + 300)) "$dsk" > "$disks/cut-in-file.dsk"
+{ head -c $directory "$dsk"; bytes e5; tail -c +$((directory + 2)) "$dsk"; } > "$disks/deleted.dsk"
 
 # ---- Making memory snapshots, for tapelist.
 
