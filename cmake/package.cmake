@@ -131,18 +131,20 @@ set(CPACK_PACKAGE_NAME lystrel)
 set(CPACK_PACKAGE_VENDOR "the lystrel developers")
 set(CPACK_PACKAGE_CONTACT "${LYSTREL_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYSTREL_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the BASIC programs of ZX Spectrum tape and disk images")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list the BASIC programs of ZX Spectrum tapes, disks and snapshots")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "tapelist lists every BASIC program saved in a ZX Spectrum tape image, TAP
-or TZX, in tape order, and every BASIC file of a TR-DOS disk image, TRD or
-SCL, in catalogue order: a loader and the program it loads, or the lessons
-of a covertape, one after the other. Each program is listed as it is
-stored, as plain text: line numbers in five columns, keywords spelled out,
-numbers as typed, and control codes, block graphics and user-defined
-graphics as short hexadecimal escapes; its autostart line and what was
-saved after its lines, its variables among them, are comment lines. Old
-tapes and disks can then be read, compared, archived and searched with
-ordinary text tools.
+or TZX, in tape order: a loader and the program it loads, or the lessons
+of a covertape, one after the other. It lists every BASIC file of a disk
+image too, TR-DOS (TRD or SCL) or +3 (DSK), of a Hobeta file and of a
+Microdrive cartridge image (MDR), and the program held in a memory
+snapshot (SNA, Z80 or SLT). Each program is listed as it is stored, as
+plain text: line numbers in five columns, keywords spelled out, numbers as
+typed, and control codes, block graphics and user-defined graphics as
+short hexadecimal escapes; its autostart line and what was saved after its
+lines, its variables among them, are comment lines. Old tapes, disks and
+snapshots can then be read, compared, archived and searched with ordinary
+text tools.
 
 lystrel lists the BASIC program that a TAP tape image starts with, and
 where the tape starts with anything else, stops with a message that says
@@ -153,11 +155,11 @@ into the TAP image of its data blocks: standard speed, turbo speed and pure
 data blocks are kept as stored, and each block that a TAP image cannot
 carry (a recording of the tape's sound, say) is named on standard error.
 
-All three work as Unix filters: the tape or disk comes from a file or
+All three work as Unix filters: the tape or image comes from a file or
 standard input, the output goes to a file or standard output, and each
 failure is one line on standard error with an exit status of its own. The
-example tapes, disks and archive that the manual pages use are in
-/usr/share/doc/lystrel/examples.")
+example tapes, disks, cartridge, snapshot and archive that the manual
+pages use are in /usr/share/doc/lystrel/examples.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")

@@ -66,7 +66,9 @@ endforeach()
 #   the standard streams, nothing else (so none of the other ways in are
 #   compiled in);
 # - one small memory: a program keeps no more than a FILE and its buffer,
-#   and tapelist one block of the tape and one disk image of up to 1 MiB.
+#   and tapelist one block of the tape, one image of up to 1 MiB, and
+#   the fixed buffers that a snapshot's pages or a cartridge's files are
+#   gathered in.
 target_link_options(programs PRIVATE
   ${web_size_option}
   -sENVIRONMENT=web
@@ -82,7 +84,7 @@ target_link_options(programs PRIVATE
   -sDYNAMIC_EXECUTION=0
   -sTEXTDECODER=2
   -sTOTAL_STACK=65536
-  -sINITIAL_MEMORY=1441792)
+  -sINITIAL_MEMORY=1638400)
 set_target_properties(programs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_files})
 
 # The link runs Emscripten's JavaScript optimizer under Node.js, with the

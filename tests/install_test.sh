@@ -66,10 +66,10 @@ if command -v dpkg-deb >/dev/null; then
     # The description says what the package holds: each program, the
     # tape and disk images tapelist reads, and where the examples are.
     summary=$(dpkg-deb -f "$deb" Description | head -n 1)
-    test "$summary" = "list the BASIC programs of ZX Spectrum tape and disk images"
+    test "$summary" = "list the BASIC programs of ZX Spectrum tapes, disks and snapshots"
     # (its lines joined, as a phrase may be broken across two)
     dpkg-deb -f "$deb" Description | tr '\n' ' ' | tr -s ' ' >"$scratch/description"
-    for word in "$@" TAP TZX TRD SCL "every BASIC program" "as it is stored" /usr/share/doc/lystrel/examples; do
+    for word in "$@" TAP TZX TRD SCL DSK Hobeta MDR SNA Z80 SLT "every BASIC program" "as it is stored" /usr/share/doc/lystrel/examples; do
         grep -q -F -e "$word" "$scratch/description" || { echo "the description does not say $word" >&2; exit 1; }
     done
     echo "description: $summary"
