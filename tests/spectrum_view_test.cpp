@@ -121,10 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ViewCase{"AT and TAB take two operands, shown as a mark, TAB's naming its column of 32",
                  bytes({0x16, 0x05, 0x03, 0x17, 0x0C, 0x01, 0x41, 0x17, 0x28, 0x00}),
-                 R"("],["mark","","AT 5,3"],["mark tab-12","","TAB 268"],["ink-0 paper-7","A"],)"
-                 R"(["mark tab-8","","TAB 40"])"},
-        ViewCase{"comma and the cursor's left and right are marks of their moves", bytes({0x06, 0x08, 0x09}),
-                 R"("],["mark comma","","comma"],["mark left","","cursor left"],["mark right","","cursor right"])"},
+                 R"("],["mark","","AT 5,3"],["mark tab-12 ink-0 paper-7","","TAB 268"],["ink-0 paper-7","A"],)"
+                 R"(["mark tab-8 ink-0 paper-7","","TAB 40"])"},
+        ViewCase{"comma and the cursor's left and right are marks of their moves, those that print in the colours",
+                 bytes({0x06, 0x08, 0x11, 0x02, 0x13, 0x01, 0x09}),
+                 R"("],["mark comma ink-0 paper-7","","comma"],["mark left","","cursor left"],)"
+                 R"(["mark right ink-0 paper-2 bright","","cursor right"])"},
         ViewCase{"the other control codes are question marks that name the code",
                  bytes({0x00, 0x05, 0x07, 0x0A, 0x0B, 0x0C, 0x0F, 0x18, 0x1F}),
                  R"("],["ink-0 paper-7","?","control code 00"],["ink-0 paper-7","?","control code 05"],)"

@@ -49,22 +49,24 @@ constexpr std::array<BlockQuarter, 4> block_quarters = {
 // The screen's width in columns: TAB counts its column modulo it.
 constexpr int screen_columns = 32;
 
-// The control codes that take no operand and print nothing: their mark's
-// class names (the move of the printing that the page carries out) and
-// title. LIST prints every other one as a question mark.
+// The control codes that take no operand and draw no character: their
+// mark's class names (the move of the printing that the page carries out),
+// title, and whether the move prints spaces, which take the colours of
+// the moment. LIST prints every other one as a question mark.
 struct ControlMark {
     std::string_view classes;
     std::string_view title;
+    bool prints;
 };
 
 constexpr ControlMark control_mark(int code)
 {
     switch (code) {
-    case 0x06: return {"mark comma", "comma"};
-    case 0x08: return {"mark left", "cursor left"};
-    case 0x09: return {"mark right", "cursor right"};
-    case 0x0D: return {"mark", "ENTER"};
-    default: return {"", ""};
+    case 0x06: return {"mark comma", "comma", true};
+    case 0x08: return {"mark left", "cursor left", false};
+    case 0x09: return {"mark right", "cursor right", true};
+    case 0x0D: return {"mark", "ENTER", false};
+    default: return {"", "", false};
     }
 }
 
@@ -168,15 +170,20 @@ void draw_text(std::string_view text, SpectrumView* view)
     put_text(text, view->out);
 }
 
-// A mark of a control: no text of its own, a title that says what it is.
-void draw_mark(std::string_view classes, std::string_view title, SpectrumView* view)
+// A mark of a control: no text of its own, a title that says what it is;
+// one whose move prints spaces has the class names of their colours too.
+void draw_mark(ControlMark const& mark, SpectrumView* view)
 {
     close_run(view);
     put_item_start(view);
     stream_putc('"', view->out);
-    put_text(classes, view->out);
+    put_text(mark.classes, view->out);
+    if (mark.prints) {
+        stream_putc(' ', view->out);
+        put_classes(drawn_style(view), view->out);
+    }
     put_text("\",\"\",\"", view->out);
-    put_text(title, view->out);
+    put_text(mark.title, view->out);
     put_text("\"]", view->out);
 }
 
@@ -198,7 +205,7 @@ void draw_position_mark(SpectrumView* view, int operands, int last_operand = 0)
         std::snprintf(title, sizeof title, "AT %d,%d", view->first_operand, last_operand);
     else
         std::snprintf(title, sizeof title, "TAB %d", view->first_operand + 256 * last_operand);
-    draw_mark(classes, title, view);
+    draw_mark({classes, title, !at && operands == 2}, view);
 }
 
 // A character drawn as an item of its own: its class names start with
@@ -404,7 +411,7 @@ void write_escaped_byte(int byte, SpectrumView* view)
     else if (control_mark(byte).title.empty())
         draw_question_mark(byte, view);
     else
-        draw_mark(control_mark(byte).classes, control_mark(byte).title, view);
+        draw_mark(control_mark(byte), view);
 }
 
 void write_line_end(SpectrumView* view)
