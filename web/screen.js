@@ -87,7 +87,7 @@ function attributesOf(className) {
 // The cells of a program's rows, growing as they fill.
 function emptyScreen() {
   return { rows: 0, shapes: new Uint8Array(columns * 64).fill(notPrinted), attributes: new Uint16Array(columns * 64),
-           marks: [] };
+           marks: [], titles: new Map() };
 }
 
 function reach(screen, row) {
@@ -133,7 +133,8 @@ function carryOut(screen, at, className, title) {
     if (at.column > 0) --at.column;
     else if (at.row > 0) Object.assign(at, { row: at.row - 1, column: columns - 1 });
   } else {
-    screen.marks.push({ row: at.row, column: at.column, title });
+    screen.marks.push({ row: at.row, column: at.column });
+    screen.titles.set(at.row * columns + at.column, title);
   }
 }
 
@@ -151,6 +152,7 @@ export function layOut(lines) {
         continue;
       }
       const attributes = attributesOf(className);
+      if (title) screen.titles.set(at.column === columns ? (at.row + 1) * columns : at.row * columns + at.column, title);
       if (/(^| )block( |$)/.test(className)) {
         print(screen, at, firstBlock + blockCharacters.indexOf(text), attributes);
       } else {
@@ -264,6 +266,13 @@ export function drawScreen(view, holder, screen) {
     parts.push(part);
   }
   holder.replaceChildren(...parts);
+  // What a cell's item says of itself (a user-defined graphic, a control
+  // code's ?, a mark) is the screen's title while the pointer is on it.
+  holder.addEventListener('mousemove', (event) => {
+    const box = holder.getBoundingClientRect();
+    const [column, row] = [event.clientX - box.left, event.clientY - box.top].map((at) => Math.floor(at / (8 * size)));
+    holder.title = screen.titles.get(row * columns + column) ?? '';
+  });
   const observer = new IntersectionObserver((entries) => {
     for (const entry of entries) {
       if (entry.isIntersecting !== entry.target.hasAttribute('data-shown')) {

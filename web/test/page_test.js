@@ -2059,6 +2059,17 @@ const viewSwitch = page.locator('#spectrum-view');
         `a carried colour colours the line's number too: ${JSON.stringify(carried.row.text)}`);
   check(await view.locator('.screen-text span[title="control code 07"]').textContent() === '?',
         'the ? of a control code names it in its title');
+  const question = styleOf('?');
+  const drawnScreen = view.first().locator('.screen');
+  await drawnScreen.scrollIntoViewIfNeeded();
+  const screenBox = await drawnScreen.locator('.screen-rows').first().boundingBox();
+  const cellSize = screenBox.width / 32;
+  await page.mouse.move(screenBox.x + (question.row.text.trimEnd().length - 0.5) * cellSize,
+                        screenBox.y + (screen.indexOf(question.row) + 0.5) * cellSize);
+  const pointedTitle = await drawnScreen.getAttribute('title');
+  await page.mouse.move(screenBox.x + 0.5 * cellSize, screenBox.y + 0.5 * cellSize);
+  check(pointedTitle === 'control code 07' && await drawnScreen.getAttribute('title') === '',
+        `the screen names the code of the ? under the pointer, and nothing where there is none: ${pointedTitle}`);
   check(!styleOf('E').flash, 'FLASH 8 is the permanent steady');
   const stillHidden = styleOf('G');
   check(stillHidden.hidden && stillHidden.row.text.startsWith('   60 REM G ') && stillHidden.row.cells[3].hidden,
