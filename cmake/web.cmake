@@ -113,7 +113,7 @@ endif()
 # the README say the same.
 set(web_source_dir ${PROJECT_SOURCE_DIR}/web)
 configure_file(${web_source_dir}/index.html ${web_files}/index.html @ONLY)
-foreach(file IN ITEMS page.js zip.js style.css manifest.webmanifest)
+foreach(file IN ITEMS page.js zip.js screen.js style.css manifest.webmanifest)
   configure_file(${web_source_dir}/${file} ${web_files}/${file} COPYONLY)
 endforeach()
 add_custom_command(
@@ -145,7 +145,7 @@ add_custom_command(
           -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake ${web_source_dir}/service-worker.js
           ${web_files}/explanations.js ${web_icons} programs ${web_files}/index.html
-          ${web_source_dir}/page.js ${web_source_dir}/zip.js
+          ${web_source_dir}/page.js ${web_source_dir}/zip.js ${web_source_dir}/screen.js
           ${web_source_dir}/style.css ${web_source_dir}/manifest.webmanifest
   COMMENT "Writing the page, its files named by its build, and its service worker"
   VERBATIM)

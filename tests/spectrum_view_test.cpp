@@ -119,10 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Controls, LineView,
     testing::Values(
-        ViewCase{"AT and TAB take two operands, shown as a mark", bytes({0x16, 0x05, 0x03, 0x17, 0x0C, 0x01, 0x41}),
-                 R"("],["mark","","AT 5,3"],["mark","","TAB 268"],["ink-0 paper-7","A"])"},
-        ViewCase{"comma and the cursor's left and right are marks", bytes({0x06, 0x08, 0x09}),
-                 R"("],["mark","","comma"],["mark","","cursor left"],["mark","","cursor right"])"},
+        ViewCase{"AT and TAB take two operands, shown as a mark, TAB's naming its column of 32",
+                 bytes({0x16, 0x05, 0x03, 0x17, 0x0C, 0x01, 0x41, 0x17, 0x28, 0x00}),
+                 R"("],["mark","","AT 5,3"],["mark tab-12 ink-0 paper-7","","TAB 268"],["ink-0 paper-7","A"],)"
+                 R"(["mark tab-8 ink-0 paper-7","","TAB 40"])"},
+        ViewCase{"comma and the cursor's left and right are marks of their moves, those that print in the colours",
+                 bytes({0x06, 0x08, 0x11, 0x02, 0x13, 0x01, 0x09}),
+                 R"("],["mark comma ink-0 paper-7","","comma"],["mark left","","cursor left"],)"
+                 R"(["mark right ink-0 paper-2 bright","","cursor right"])"},
         ViewCase{"the other control codes are question marks that name the code",
                  bytes({0x00, 0x05, 0x07, 0x0A, 0x0B, 0x0C, 0x0F, 0x18, 0x1F}),
                  R"("],["ink-0 paper-7","?","control code 00"],["ink-0 paper-7","?","control code 05"],)"
@@ -135,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"a number form between a control and its operand is skipped",
                  bytes({0x10, 0x0E, 0x00, 0x00, 0x01, 0x00, 0x00, 0x02, 0x41}), R"("],["ink-2 paper-7","A"])"},
         ViewCase{"an AT that the line ends inside shows what it got", bytes({0x16, 0x05}),
-                 R"("],["mark","","AT 5"])"}),
+                 R"("],["mark","","AT 5"])"},
+        ViewCase{"a TAB that the line ends inside moves nothing", bytes({0x17, 0x05}),
+                 R"("],["mark","","TAB 5"])"}),
     CaseName());
 
 TEST(ProgramView, CarriesTheAttributesIntoTheNextLinesAndTakesA13InsideALineAsAnOperand)

@@ -28,8 +28,10 @@
 // and this script asks for the others by the build in its own name.
 const build = /\.([0-9a-f]{16})\.js$/.exec(new URL(import.meta.url).pathname)[1];
 const inBuild = (file) => new URL(file.replace(/\.[^.]+$/, `.${build}$&`), import.meta.url).href;
-const [{ default: createPrograms }, { explanations }, { entryLimit, isZip, readArchive, readEntry, ZipError }] =
-  await Promise.all([import(inBuild('programs.js')), import(inBuild('explanations.js')), import(inBuild('zip.js'))]);
+const [{ default: createPrograms }, { explanations }, { entryLimit, isZip, readArchive, readEntry, ZipError },
+       { drawScreen, layOut }] =
+  await Promise.all([import(inBuild('programs.js')), import(inBuild('explanations.js')), import(inBuild('zip.js')),
+                     import(inBuild('screen.js'))]);
 
 const input = document.getElementById('tape-input');
 const dropZone = document.getElementById('drop-zone');
@@ -403,7 +405,9 @@ function viewLine(items) {
 }
 
 // Fills each program's view element from tapeview's lines, the lines of
-// each listing in turn.
+// each listing in turn: the screen that LIST draws (screen.js), and out of
+// sight the lines' text, which is what a screen reader reads and what is
+// copied.
 async function drawTape(tape) {
   if (tape.drawn) return;
   tape.drawn = true;
@@ -411,10 +415,13 @@ async function drawTape(tape) {
   const viewLines = new TextDecoder().decode(drawn.output).split('\n');
   let at = 0;
   for (const { listing, view } of tape.programs) {
-    for (let i = 0; i < listing.lines.length; ++i) {
-      if (i > 0) view.append('\n');
-      view.append(viewLine(JSON.parse(viewLines[at++] || '[]')));
-    }
+    const lines = listing.lines.map(() => JSON.parse(viewLines[at++] || '[]'));
+    const text = element('div', 'screen-text');
+    lines.forEach((items, i) => text.append(...(i > 0 ? ['\n'] : []), viewLine(items)));
+    const screen = element('div', 'screen');
+    screen.setAttribute('aria-hidden', 'true');
+    view.append(text, screen);
+    drawScreen(view, screen, layOut(lines));
   }
 }
 

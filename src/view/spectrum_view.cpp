@@ -46,16 +46,27 @@ struct BlockQuarter {
 constexpr std::array<BlockQuarter, 4> block_quarters = {
     {{1, " top-left"}, {0, " top-right"}, {3, " bottom-left"}, {2, " bottom-right"}}};
 
-// What the control codes that move the printing and take no operand do;
-// LIST prints every other one as a question mark.
-constexpr std::string_view control_name(int code)
+// The screen's width in columns: TAB counts its column modulo it.
+constexpr int screen_columns = 32;
+
+// The control codes that take no operand and draw no character: their
+// mark's class names (the move of the printing that the page carries out),
+// title, and whether the move prints spaces, which take the colours of
+// the moment. LIST prints every other one as a question mark.
+struct ControlMark {
+    std::string_view classes;
+    std::string_view title;
+    bool prints;
+};
+
+constexpr ControlMark control_mark(int code)
 {
     switch (code) {
-    case 0x06: return "comma";
-    case 0x08: return "cursor left";
-    case 0x09: return "cursor right";
-    case 0x0D: return "ENTER";
-    default: return "";
+    case 0x06: return {"mark comma", "comma", true};
+    case 0x08: return {"mark left", "cursor left", false};
+    case 0x09: return {"mark right", "cursor right", true};
+    case 0x0D: return {"mark", "ENTER", false};
+    default: return {"", "", false};
     }
 }
 
@@ -159,20 +170,32 @@ void draw_text(std::string_view text, SpectrumView* view)
     put_text(text, view->out);
 }
 
-// A mark of a control: no text of its own, a title that says what it is.
-void draw_mark(std::string_view title, SpectrumView* view)
+// A mark of a control: no text of its own, a title that says what it is;
+// one whose move prints spaces has the class names of their colours too.
+void draw_mark(ControlMark const& mark, SpectrumView* view)
 {
     close_run(view);
     put_item_start(view);
-    put_text("\"mark\",\"\",\"", view->out);
-    put_text(title, view->out);
+    stream_putc('"', view->out);
+    put_text(mark.classes, view->out);
+    if (mark.prints) {
+        stream_putc(' ', view->out);
+        put_classes(drawn_style(view), view->out);
+    }
+    put_text("\",\"\",\"", view->out);
+    put_text(mark.title, view->out);
     put_text("\"]", view->out);
 }
 
-// The mark of AT or TAB, with the operands it got.
+// The mark of AT or TAB, with the operands it got. A TAB that got both
+// moves the printing to its column, which its class names (tab-N); AT's
+// row counts from the top of the screen, so the page leaves it a mark.
 void draw_position_mark(SpectrumView* view, int operands, int last_operand = 0)
 {
     bool const at = view->control == at_control;
+    char classes[16] = "mark";
+    if (!at && operands == 2)
+        std::snprintf(classes, sizeof classes, "mark tab-%d", view->first_operand % screen_columns);
     char title[24];
     if (operands == 0)
         std::snprintf(title, sizeof title, "%s", at ? "AT" : "TAB");
@@ -182,7 +205,7 @@ void draw_position_mark(SpectrumView* view, int operands, int last_operand = 0)
         std::snprintf(title, sizeof title, "AT %d,%d", view->first_operand, last_operand);
     else
         std::snprintf(title, sizeof title, "TAB %d", view->first_operand + 256 * last_operand);
-    draw_mark(title, view);
+    draw_mark({classes, title, !at && operands == 2}, view);
 }
 
 // A character drawn as an item of its own: its class names start with
@@ -385,10 +408,10 @@ void write_escaped_byte(int byte, SpectrumView* view)
         draw_block_graphic(byte, view);
     else if (byte >= ink_control && byte <= tab_control)
         start_control(byte, view);
-    else if (control_name(byte).empty())
+    else if (control_mark(byte).title.empty())
         draw_question_mark(byte, view);
     else
-        draw_mark(control_name(byte), view);
+        draw_mark(control_mark(byte), view);
 }
 
 void write_line_end(SpectrumView* view)

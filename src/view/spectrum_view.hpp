@@ -11,6 +11,7 @@
 //
 //   [["ink-0 paper-7","   10"],["ink-0 paper-7"," PRINT \""],
 //    ["ink-2 paper-7 bright","\u00a3"],["mark","","AT 5,3"],
+//    ["mark tab-12 ink-2 paper-7 bright","","TAB 268"],
 //    ["block top-left bottom-right ink-2 paper-7","\u259a"],
 //    ["ink-2 paper-7","?","control code 07"],
 //    ["udg ink-2 paper-7","A","user-defined graphic A"]]
@@ -25,7 +26,12 @@
 // code. A mark stands for a control that draws nothing but moves the
 // printing (AT, TAB, comma, cursor left and right, and ENTER where it does
 // not end the line); it has no text of its own, and its title says what
-// it is. The page makes an element of each item and sets its text, so
+// it is. Its class names say how a mark that the page carries out moves
+// the printing: "mark comma", "mark left" and "mark right" for the
+// comma and the cursor's left and right, and "mark tab-N" for a TAB to
+// column N of the screen's 32; the others are "mark" alone. The comma,
+// TAB and cursor right print (spaces, or over a cell), so their marks
+// also have the class names of the attributes those take. The page makes an element of each item and sets its text, so
 // nothing of a tape is ever read as markup.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Mutation testing of the page's scripts: makes one small change at a time
-// to web/page.js, web/zip.js or web/service-worker.js (and
+// to web/page.js, web/zip.js, web/screen.js or web/service-worker.js (and
 // web/make_icons.mjs when named) and runs the page's own test,
 // page_test.js, on a copy of the built page that has that one change. A
 // change that the test notices (it exits with a status other than 0, or
@@ -12,7 +12,7 @@
 // --jobs N       tests run at the same time, each with a Chromium of its own (default 4)
 // --timeout S    seconds one test may take (default: three times the unchanged page's, at least 60);
 //                a test that takes longer is stopped, and its change counted as killed, "timed out"
-// --files NAMES  the scripts to change, by name (page.js, zip.js, service-worker.js, make_icons.mjs),
+// --files NAMES  the scripts to change, by name (page.js, zip.js, service-worker.js, make_icons.mjs, screen.js),
 //                comma-separated or the option given again (default: all but make_icons.mjs)
 // --only LIST    only the changes of these numbers, as --list shows them (e.g. 3,7-9), of any script
 // --limit N      only N of the changes chosen, spread evenly over them
@@ -35,8 +35,9 @@
 // (build-web/web, build-web-native) and runs the test with the arguments
 // .ci/web gives it. The page is not built again: each job copies
 // build-web/web once per change into a scratch folder of its own, puts the
-// changed script there (page.js and zip.js are copied as they are, in
-// place of the built page's page.BUILD.js and zip.BUILD.js; a changed
+// changed script there (page.js, zip.js and screen.js are copied as they
+// are, in place of the built page's page.BUILD.js, zip.BUILD.js and
+// screen.BUILD.js; a changed
 // make_icons.mjs draws the icons again, and one that fails, as it would
 // fail the build, is not viable), and has cmake/web_service_worker.cmake
 // name the files by the changed page's build and fill in the service
@@ -86,6 +87,7 @@ const scripts = [
   { name: 'zip.js', way: 'copied', sourceType: 'module' },
   { name: 'service-worker.js', way: 'worker', sourceType: 'script' },
   { name: 'make_icons.mjs', way: 'icons', sourceType: 'module', onlyWhenNamed: true },
+  { name: 'screen.js', way: 'copied', sourceType: 'module' },
 ];
 
 // ---- the changes -----------------------------------------------------

@@ -49,6 +49,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { characterSet, shapes } from '../screen.js';
 
 const [webFolder, nativeLystrel, nativeTzx2tap, nativeTapelist, readmePath, workFolder, ...givenTapes] =
   process.argv.slice(2);
@@ -1726,7 +1727,9 @@ async function recordedReads() {
   const viewSwitch = page.locator('#spectrum-view');
   await viewSwitch.check();
   await view.locator('span').first().waitFor();
-  const drawn = await view.innerHTML();
+  const drawnOnce = () => view.evaluate((pre) => [pre.querySelector('.screen-text').innerHTML,
+                                                  pre.querySelectorAll('.screen-rows canvas').length].join('\n'));
+  const drawn = await drawnOnce();
   const marks = await view.locator('[data-mark]').evaluateAll((found) => found.map((mark) =>
     [mark.getAttribute('role'), mark.getAttribute('aria-label'), mark.title, mark.dataset.mark]));
   check(marks.length > 0 && marks.every(([role, label, title, mark]) => role === 'img' && label === mark && title === mark),
@@ -1735,7 +1738,7 @@ async function recordedReads() {
   check(titles.every((title) => title !== '' && title !== 'undefined'), 'only what has a title has one');
   await viewSwitch.uncheck();
   await viewSwitch.check();
-  check(await view.innerHTML() === drawn, 'the view is drawn once, however often it is shown');
+  check(await drawnOnce() === drawn, 'the view is drawn once, however often it is shown');
   await viewSwitch.uncheck();
 }
 
@@ -1894,7 +1897,7 @@ async function recordedReads() {
 function viewTexts(pre) {
   return pre.evaluate((element) => {
     const lines = [[]];
-    for (const node of element.childNodes) {
+    for (const node of element.querySelector('.screen-text').childNodes) {
       if (node.nodeType === Node.TEXT_NODE) {
         for (let i = 1; i < node.textContent.split('\n').length; ++i) lines.push([]);
       } else if (node.dataset.mark !== undefined) {
@@ -1965,6 +1968,81 @@ function drawnByte(byte, after, keyword) {
   return `[?:control code ${byte.toString(16).toUpperCase().padStart(2, '0')}]${after}`;
 }
 
+// The screens of the programs' views, one after the other, read from
+// their canvases: each cell's 64 pixels (the centre of each Spectrum
+// pixel's square of device pixels), as "rgb(R, G, B)", and whether the
+// canvas of FLASH's other phase covers it.
+async function screenPixels(pres) {
+  await page.waitForFunction(() => document.querySelector('#results .screen-rows') &&
+                                   !document.querySelector('#results .screen-rows:not([data-shown])'));
+  return pres.evaluateAll((elements) => {
+    // Read from a copy, so that the page's canvases are never read back.
+    const read = (drawn) => {
+      const copy = document.createElement('canvas');
+      [copy.width, copy.height] = [drawn.width, drawn.height];
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      context.drawImage(drawn, 0, 0);
+      return context.getImageData(0, 0, drawn.width, drawn.height).data;
+    };
+    const rows = [];
+    for (const part of elements.flatMap((element) => [...element.querySelectorAll('.screen-rows')])) {
+      const [canvas, flashed] = part.querySelectorAll('canvas');
+      const scale = canvas.width / 256;
+      const [pixels, flashPixels] = [read(canvas), flashed && read(flashed)];
+      for (let row = 0; row < canvas.height / scale / 8; ++row) {
+        rows.push(Array.from({ length: 32 }, (_, column) => {
+          const at = (x, y) => 4 * ((((row * 8 + y) * scale + (scale >> 1)) * canvas.width) + (column * 8 + x) * scale + (scale >> 1));
+          const cellOf = (from) => Array.from({ length: 64 }, (__, i) => at(i & 7, i >> 3))
+            .map((i) => `rgb(${from[i]}, ${from[i + 1]}, ${from[i + 2]})`);
+          return { pixels: cellOf(pixels), flash: flashPixels && flashPixels[at(0, 0) + 3] ? cellOf(flashPixels) : null };
+        }));
+      }
+    }
+    return rows;
+  });
+}
+
+// The characters of the page's own set, with the up arrow, pound and
+// copyright signs as the view writes them, then the block graphics.
+const setCharacters = [...Array.from({ length: 96 }, (_, i) => ({ 0x5E: '\u2191', 0x60: '\u00A3', 0x7F: '\u00A9' }[0x20 + i] ??
+                                                              String.fromCharCode(0x20 + i))),
+                       ...quadrants];
+// Each shape by its pixels, as 64 characters of 1 (ink) and 0: a cell of
+// one colour reads as a space.
+const shapeByPixels = new Map();
+shapes.forEach((bitmap, index) => {
+  const key = Array.from({ length: 64 }, (_, i) => bitmap[i >> 3] >> (7 - (i & 7)) & 1).join('');
+  if (!shapeByPixels.has(key)) shapeByPixels.set(key, setCharacters[index]);
+});
+// The hidden text's mark, a dotted line along the bottom of the cell.
+const hiddenMark = '0'.repeat(56) + '01010100';
+
+// Each row of the screen as its text (a cell whose pixels are no shape
+// of the set as "¿") with its cells' ink and paper, hidden and flashing:
+// read by the shapes of the set, the paper taken to be the colour of the
+// cell's top left pixel (always paper in a character; for a block graphic
+// with that quarter, its ink: so such a block reads as the other one).
+async function readScreen(pre) {
+  const readCell = (pixels) => {
+    const paper = pixels[0];
+    const ink = pixels.find((colour) => colour !== paper) ?? paper;
+    const key = pixels.map((colour) => (colour === paper ? 0 : 1)).join('');
+    const unmarked = key.slice(0, 56) + key.slice(56).replace(/1/g, (bit, at) => (hiddenMark[56 + at] === '1' ? '0' : bit));
+    const character = shapeByPixels.get(key) ?? shapeByPixels.get(unmarked) ?? '\u00BF';
+    return { character, ink, paper, hidden: !shapeByPixels.has(key) && shapeByPixels.has(unmarked) };
+  };
+  return (await screenPixels(pre)).map((row) => {
+    const cells = row.map(({ pixels, flash }) => ({ ...readCell(pixels), flash: flash && readCell(flash) }));
+    return { text: cells.map((cell) => cell.character).join(''), cells };
+  });
+}
+
+// The rows from the one that starts with `start` on.
+function rowsFrom(screen, start) {
+  const first = screen.findIndex((row) => row.text.startsWith(start));
+  return first < 0 ? [] : screen.slice(first);
+}
+
 const viewSwitch = page.locator('#spectrum-view');
 {
   // Every byte of line text, in a REM line and inside a string.
@@ -2026,12 +2104,14 @@ const viewSwitch = page.locator('#spectrum-view');
   await viewSwitch.check();
   const view = page.locator('#results pre.spectrum');
   await view.locator('span').first().waitFor();
-  const styleOf = (letter) => view.locator('span', { hasText: new RegExp(`${letter.replace('?', '\\?')}$`) }).last()
-    .evaluate((span) => {
-      const style = getComputedStyle(span);
-      return { color: style.color, background: style.backgroundColor, animation: style.animationName,
-               hidden: span.classList.contains('hidden'), text: span.textContent, title: span.title };
-    });
+  await view.locator('canvas[data-drawn]').first().waitFor();
+  const screen = await readScreen(view);
+  // The last cell of a line's own text that shows `letter`, and its row.
+  const lineRows = screen.filter((row) => /^ *\d+ REM /.test(row.text));
+  const styleOf = (letter) => {
+    const row = lineRows.findLast((found) => found.text.trimEnd().endsWith(letter));
+    return { ...row.cells[row.text.trimEnd().length - 1], row };
+  };
   const [black, white, red, blue, yellow, brightBlue] =
     ['rgb(0, 0, 0)', 'rgb(215, 215, 215)', 'rgb(215, 0, 0)', 'rgb(0, 0, 215)', 'rgb(215, 215, 0)', 'rgb(0, 0, 255)'];
   for (const [letter, color, background, what] of [
@@ -2046,23 +2126,44 @@ const viewSwitch = page.locator('#spectrum-view');
     ['?', red, white, 'a control code that LIST prints as ? is drawn in the colours'],
     ['N', black, white, 'the next program starts black on white'],
   ]) {
-    const style = await styleOf(letter);
-    check(style.color === color && style.background === background,
-          `${what}: ${letter} is drawn ${style.color} on ${style.background}`);
+    const style = styleOf(letter);
+    check(style.ink === color && style.paper === background,
+          `${what}: ${letter} is drawn ${style.ink} on ${style.paper}`);
   }
-  const carried = await styleOf('S');
-  check(carried.text === '   20 REM S', `a carried colour colours the line's number too: ${JSON.stringify(carried.text)}`);
-  check((await styleOf('?')).title === 'control code 07', 'the ? of a control code names it in its title');
-  check((await styleOf('E')).animation === 'none', 'FLASH 8 is the permanent steady');
-  const stillHidden = await styleOf('G');
-  check(stillHidden.hidden && stillHidden.text === '   60 REM G',
-        `a line after the one that hides stays hidden, its number too: ${JSON.stringify(stillHidden.text)}`);
-  const hidden = await styleOf('H');
-  check(hidden.hidden && hidden.color === black && hidden.background === white,
-        `ink and paper of one colour: marked as hidden and still readable (${hidden.color} on ${hidden.background})`);
-  check((await styleOf('F')).animation === 'flash', 'FLASH 1 flashes');
+  const carried = styleOf('S');
+  check(carried.row.text.startsWith('   20 REM S ') &&
+          carried.row.cells.slice(0, 11).every((cell) => cell.character === ' ' || cell.ink === red),
+        `a carried colour colours the line's number too: ${JSON.stringify(carried.row.text)}`);
+  check(await view.locator('.screen-text span[title="control code 07"]').textContent() === '?',
+        'the ? of a control code names it in its title');
+  const question = styleOf('?');
+  const drawnScreen = view.first().locator('.screen');
+  await drawnScreen.scrollIntoViewIfNeeded();
+  const screenBox = await drawnScreen.locator('.screen-rows').first().boundingBox();
+  const cellSize = screenBox.width / 32;
+  await page.mouse.move(screenBox.x + (question.row.text.trimEnd().length - 0.5) * cellSize,
+                        screenBox.y + (screen.indexOf(question.row) + 0.5) * cellSize);
+  const pointedTitle = await drawnScreen.getAttribute('title');
+  await page.mouse.move(screenBox.x + 0.5 * cellSize, screenBox.y + 0.5 * cellSize);
+  check(pointedTitle === 'control code 07' && await drawnScreen.getAttribute('title') === '',
+        `the screen names the code of the ? under the pointer, and nothing where there is none: ${pointedTitle}`);
+  check(!styleOf('E').flash, 'FLASH 8 is the permanent steady');
+  const stillHidden = styleOf('G');
+  check(stillHidden.hidden && stillHidden.row.text.startsWith('   60 REM G ') && stillHidden.row.cells[3].hidden,
+        `a line after the one that hides stays hidden, its number too: ${JSON.stringify(stillHidden.row.text)}`);
+  const hidden = styleOf('H');
+  check(hidden.hidden && hidden.ink === black && hidden.paper === white,
+        `ink and paper of one colour: marked as hidden and still readable (${hidden.ink} on ${hidden.paper})`);
+  const flashing = styleOf('F');
+  const flashCanvas = view.locator('canvas.flash');
+  const animation = () => flashCanvas.evaluate((canvas) => getComputedStyle(canvas).animationName);
+  check(await flashCanvas.count() === 1 && await animation() === 'flash', 'FLASH 1 flashes');
+  const flashed = screen.flatMap((row) => row.cells.filter((cell) => cell.flash));
+  check(flashed.length === 1 && flashed[0].flash.character === 'F' && flashed[0].flash.ink === flashing.paper &&
+          flashed[0].flash.paper === flashing.ink,
+        `FLASH's other phase is the flashing cell, ink and paper swapped: ${JSON.stringify(flashed.map((cell) => cell.flash))}`);
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  check((await styleOf('F')).animation === 'none', 'FLASH stays steady where the reader asks for less motion');
+  check(await animation() === 'none', 'FLASH stays steady where the reader asks for less motion');
   await page.emulateMedia({ reducedMotion: 'no-preference' });
 
   // The copy of a view is its Unicode text.
@@ -2092,8 +2193,9 @@ const viewSwitch = page.locator('#spectrum-view');
 }
 
 {
-  // Block graphics fill their square cells, and rows of them touch, as on
-  // the machine: measured on the page, and on its pixels.
+  // The screen's shape: rows of 32 cells of 8 by 8 square pixels, each a
+  // whole number of the screen's pixels, the rows touching: measured on
+  // the page, and on its pixels. Block graphics fill their cells.
   const blockLines = [
     line(10, [0xEA, 0x10, 0x02, 0x11, 0x06, 0x8F, 0x8F, 0x8B]), // INK 2, PAPER 6: two full blocks, then all but the bottom right
     line(20, [0xEA, 0x8F, 0x8F, 0x8F]),                         // three more, under them
@@ -2102,47 +2204,155 @@ const viewSwitch = page.locator('#spectrum-view');
   await page.setInputFiles('#tape-input', tape);
   await viewSwitch.check();
   const view = page.locator('#results pre.spectrum');
-  await view.locator('.block').first().waitFor();
+  await view.locator('canvas[data-drawn]').first().waitFor();
   const shot = pngPixels(await view.screenshot({ scale: 'css', animations: 'disabled' }));
-  const { boxes, text } = await view.evaluate((pre) => {
+  const { box, canvas, screen } = await view.evaluate((pre) => {
     const origin = pre.getBoundingClientRect();
-    const box = (element) => {
-      const r = element.getBoundingClientRect();
-      return { left: r.left - origin.left, top: r.top - origin.top, right: r.right - origin.left,
-               bottom: r.bottom - origin.top, width: r.width, height: r.height };
-    };
-    const number = [...pre.querySelectorAll('span')].find((span) => span.textContent.startsWith('   10'));
-    return { boxes: [...pre.querySelectorAll('.block')].map(box),
-             text: { ...box(number), characters: number.textContent.length } };
+    const drawn = pre.querySelector('canvas');
+    const r = drawn.getBoundingClientRect();
+    return { box: { left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height },
+             canvas: { width: drawn.width, height: drawn.height }, screen: devicePixelRatio };
   });
-  const near = (a, b) => Math.abs(a - b) < 0.05;
-  check(boxes.length === 6, `each block graphic is an item of its own: ${boxes.length}`);
-  const [first, second, corner, below] = boxes;
-  const cell = first.width;
-  check(boxes.every((b) => near(b.width, cell) && near(b.height, cell)),
-        `each block graphic takes a square cell: ${JSON.stringify(boxes.map((b) => [b.width, b.height]))}`);
-  check(near(text.width, text.characters * cell) && near(text.height, cell),
-        `a character of text takes a cell as wide and as tall as a block graphic's: ${text.width / text.characters} by ${text.height}, not ${cell}`);
-  check(near(second.left, first.right) && near(corner.left, second.right), 'the cells of a row touch');
-  check(near(below.top, first.bottom) && near(below.left, first.left),
-        `two rows' cells touch, with no gap between them: ${first.bottom} and ${below.top}`);
+  const rows = (await readScreen(view)).length;
+  const pixel = box.width / 256;
+  const cell = 8 * pixel;
+  check(Number.isInteger(pixel * screen) && pixel > 0 && canvas.width === 256 * pixel * screen,
+        `32 cells of 8 pixels to a row, each pixel ${pixel} px, whole device pixels: ${JSON.stringify({ box, canvas })}`);
+  check(Math.abs(box.height - rows * cell) < 0.01 && canvas.height === rows * 8 * pixel * screen,
+        `the pixels are square and the rows touch: ${rows} rows of ${cell} px in ${box.height} px`);
+  const number = rowsFrom(await readScreen(view), '   10 REM ');
+  check(number.length === 2 && number[1].text.startsWith('   20 REM '),
+        `each BASIC line on a row of its own: ${JSON.stringify(number.map((row) => row.text))}`);
+  const first = rows - 2; // the row of line 10
   const [red, yellow] = [[215, 0, 0], [215, 215, 0]];
   const sameColour = (got, want) => got.every((channel, i) => Math.abs(channel - want[i]) <= 8);
+  const at = (column, row) => [box.left + column * cell, box.top + row * cell];
   let notRed = 0;
-  for (let y = Math.ceil(first.top) + 1; y < Math.floor(below.bottom) - 1; ++y) {
-    for (let x = Math.ceil(first.left) + 1; x < Math.floor(second.right) - 1; ++x) {
+  const [left, top] = at(10, first);
+  for (let y = Math.ceil(top) + 1; y < Math.floor(top + 2 * cell) - 1; ++y) {
+    for (let x = Math.ceil(left) + 1; x < Math.floor(left + 2 * cell) - 1; ++x) {
       if (!sameColour(shot(x, y), red)) ++notRed;
     }
   }
   check(notRed === 0, `four full blocks in two rows are one red square, with no line between them (${notRed} pixels not red)`);
-  const quarter = (right, bottom) => shot(Math.round(corner.left + cell * (right ? 0.75 : 0.25)),
-                                          Math.round(corner.top + cell * (bottom ? 0.75 : 0.25)));
+  const [cornerLeft, cornerTop] = at(12, first);
+  const quarter = (right, bottom) => shot(Math.round(cornerLeft + cell * (right ? 0.75 : 0.25)),
+                                          Math.round(cornerTop + cell * (bottom ? 0.75 : 0.25)));
   check(sameColour(quarter(false, false), red) && sameColour(quarter(true, false), red) &&
           sameColour(quarter(false, true), red) && sameColour(quarter(true, true), yellow),
         `a block graphic's quarters are ink or paper: ${JSON.stringify([quarter(false, false), quarter(true, false), quarter(false, true), quarter(true, true)])}`);
   const copied = await view.evaluate((pre) => pre.textContent);
   check(copied.endsWith('   10 REM \u2588\u2588\u259B\n   20 REM \u2588\u2588\u2588'),
         `the view of block graphics copies as their characters: ${JSON.stringify(copied.slice(-30))}`);
+  await viewSwitch.uncheck();
+}
+{
+  // A known line, on a screenshot: every pixel of its cells is the ink or
+  // the paper that the character set's bitmap of its character gives.
+  const known = 'Ag@ \u00A3\u00A9\u2191~_';
+  const tape = writeTape(madeFolder, 'known.tap', program(nameOf('known'),
+                                                          line(10, [0xEA, ...ascii('Ag@ '), 0x60, 0x7F, 0x5E, 0x7E, 0x5F])));
+  await page.setInputFiles('#tape-input', tape);
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum');
+  await view.locator('canvas[data-drawn]').first().waitFor();
+  const shot = pngPixels(await view.screenshot({ scale: 'css', animations: 'disabled' }));
+  const box = await view.evaluate((pre) => {
+    const origin = pre.getBoundingClientRect();
+    const r = pre.querySelector('canvas').getBoundingClientRect();
+    return { left: r.left - origin.left, top: r.top - origin.top, width: r.width, height: r.height };
+  });
+  const pixel = box.width / 256;
+  const row = box.height / (8 * pixel) - 1; // the last row, line 10's
+  const text = `   10 REM ${known}`;
+  let wrong = 0;
+  [...text].forEach((character, column) => {
+    const code = { '\u00A3': 0x60, '\u00A9': 0x7F, '\u2191': 0x5E }[character] ?? character.charCodeAt(0);
+    const bitmap = characterSet[code - 0x20];
+    for (let y = 0; y < 8 * pixel; ++y) {
+      for (let x = 0; x < 8 * pixel; ++x) {
+        const ink = bitmap[Math.floor(y / pixel)] >> (7 - Math.floor(x / pixel)) & 1;
+        const got = shot(Math.round(box.left + (column * 8) * pixel + x), Math.round(box.top + row * 8 * pixel + y));
+        const want = ink ? [0, 0, 0] : [215, 215, 215];
+        if (got.some((channel, i) => channel !== want[i]) && ++wrong <= 3) {
+          check(false, `${JSON.stringify(character)}'s pixel ${x},${y}: ${got}, not ${want}`);
+        }
+      }
+    }
+  });
+  check(wrong === 0, `every pixel of ${JSON.stringify(text)} is its character's bitmap, black on white (${wrong} wrong)`);
+  await viewSwitch.uncheck();
+}
+{
+  // The rows as LIST prints them: lines wrapped at column 31 onto column 0
+  // of the next row, in their colours across the wrap; the comma, TAB and
+  // the cursor codes moving the printing, across rows, their spaces in the
+  // colours of the moment; block graphics across a wrap; and the cells
+  // that LIST does not print in a cleared screen's white.
+  const a = (count, letter = 'A') => ascii(letter.repeat(count));
+  const layoutLines = [
+    line(10, [0xEA, ...a(20), 0x10, 0x02, ...a(40, 'B'), 0x11, 0x06, ...a(10, 'C')]), // wraps twice: INK 2, PAPER 6
+    line(20, [0xEA, 0x10, 0x00, 0x11, 0x07, 0x06, ...ascii('X')]),                  // comma at column 10
+    line(30, [0xEA, ...a(10), 0x11, 0x05, 0x06, ...ascii('Y')]),                    // comma at column 20, PAPER 5
+    line(40, [0xEA, 0x11, 0x07, 0x17, 20, 0, ...ascii('T')]),                       // TAB 20 at column 10
+    line(50, [0xEA, ...a(12), 0x17, 37, 0, ...ascii('U')]),                         // TAB 37 (5) at column 22
+    line(60, [0xEA, ...ascii('AB'), 0x08, ...ascii('C')]),                          // 0x08 over the B
+    line(70, [0xEA, ...a(22), 0x08, ...ascii('Z')]),                                // 0x08 at the wrap: column 31
+    line(80, [0xEA, ...ascii('AB'), 0x08, 0x08, 0x10, 0x02, 0x09]),                 // 0x09 recolours the A
+    line(90, [0xEA, ...a(21), 0x10, 0x02, 0x11, 0x06, 0x85, 0x84]),                 // blocks across the wrap
+    line(100, [0xEA, ...ascii('E')]),
+  ];
+  const tape = writeTape(madeFolder, 'layout.tap', program(nameOf('layout'), layoutLines.flat()));
+  await page.setInputFiles('#tape-input', tape);
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum');
+  await view.locator('canvas[data-drawn]').first().waitFor();
+  const rows = rowsFrom(await readScreen(view), '   10 REM ');
+  const pad = (text) => text.padEnd(32, ' ');
+  const want = [
+    `   10 REM ${'A'.repeat(20)}BB`, 'B'.repeat(32), pad(`${'B'.repeat(6)}${'C'.repeat(10)}`),
+    pad(`   20 REM ${' '.repeat(6)}X`),
+    `   30 REM ${'A'.repeat(10)}${' '.repeat(12)}`, pad('Y'),
+    pad(`   40 REM ${' '.repeat(10)}T`),
+    pad(`   50 REM ${'A'.repeat(12)}`), pad(`${' '.repeat(5)}U`),
+    pad('   60 REM AC'),
+    `   70 REM ${'A'.repeat(21)}Z`,
+    pad('   80 REM AB'),
+    `   90 REM ${'A'.repeat(21)}\u2590`, pad('\u2597'),
+    pad('  100 REM E'),
+  ];
+  const got = rows.map((row) => row.text);
+  check(JSON.stringify(got) === JSON.stringify(want),
+        `the rows are laid out as LIST prints them:\n${got.map((text) => `|${text}|`).join('\n')}\nnot\n` +
+        `${want.map((text) => `|${text}|`).join('\n')}`);
+  const [black, white, red, yellow, cyan] =
+    ['rgb(0, 0, 0)', 'rgb(215, 215, 215)', 'rgb(215, 0, 0)', 'rgb(215, 215, 0)', 'rgb(0, 215, 215)'];
+  // The colours of the cells that show a character (a space shows no ink).
+  const colours = (row, from, to) => [...new Set(rows[row].cells.slice(from, to).filter((cell) => cell.character !== ' ')
+    .map((cell) => `${cell.ink} on ${cell.paper}`))];
+  const papers = (row, from, to) => [...new Set(rows[row].cells.slice(from, to).map((cell) => cell.paper))];
+  for (const [got, wanted, what] of [
+    [colours(0, 0, 30), [`${black} on ${white}`], 'the first row of line 10 is black on white up to INK 2'],
+    [colours(0, 30, 32), [`${red} on ${white}`], 'INK 2 at the end of the first row'],
+    [colours(1, 0, 32), [`${red} on ${white}`], 'INK 2 across the first wrap'],
+    [colours(2, 0, 6), [`${red} on ${white}`], 'INK 2 across the second wrap'],
+    [colours(2, 6, 16), [`${red} on ${yellow}`], 'PAPER 6 after it'],
+    [papers(2, 16, 32), [white], 'the cells after the line\'s end are white'],
+    [papers(4, 20, 32), [cyan], 'the comma\'s spaces have the paper of the moment'],
+    [papers(5, 0, 1), [cyan], 'and so has what follows it on the next row'],
+    [papers(5, 1, 32), [white], 'the rest of that row is white'],
+    [colours(11, 10, 11), [`${red} on ${white}`], 'cursor right prints over the A in the colours of the moment'],
+    [colours(11, 11, 12), [`${black} on ${white}`], 'the B after it keeps its colours'],
+  ]) {
+    check(JSON.stringify(got) === JSON.stringify(wanted), `${what}: ${JSON.stringify(got)}`);
+  }
+  const blockRow = rows[12].cells[31];
+  const afterWrap = rows[13].cells[0];
+  check([blockRow, afterWrap].every((cell) => cell.ink === red && cell.paper === yellow),
+        `block graphics across a wrap keep their colours: ${JSON.stringify([blockRow, afterWrap].map((cell) => [cell.ink, cell.paper]))}`);
+  const copied = await view.evaluate((pre) => pre.textContent);
+  check(copied.includes(`   20 REM X\n   30 REM ${'A'.repeat(10)}Y\n   40 REM T\n`),
+        `the view still copies as the lines' text, with no spaces of the moves: ${JSON.stringify(copied.slice(-200))}`);
   await viewSwitch.uncheck();
 }
 
@@ -2188,6 +2398,23 @@ if (largest) {
   console.log(`largest tape ${path.basename(largest)} (${fs.statSync(largest).size} bytes, ` +
               `listing ${expected.get(largest).listing.length} bytes): median of ${times.length} runs, ` +
               `chosen to listed ${shown.toFixed(1)} ms, to the next frame ${painted.toFixed(1)} ms`);
+  // Its Spectrum view: the rows near sight are drawn, the others wait
+  // until they are scrolled to.
+  const started = await page.evaluate(() => performance.now());
+  await viewSwitch.check();
+  const view = page.locator('#results pre.spectrum').first();
+  await view.locator('canvas[data-drawn]').first().waitFor();
+  const { drawnAt, parts, drawnParts } = await view.evaluate((pre) => ({
+    drawnAt: performance.now(), parts: pre.querySelectorAll('.screen-rows').length,
+    drawnParts: pre.querySelectorAll('.screen-rows[data-shown]').length }));
+  check(parts > drawnParts && drawnParts > 0, `only the rows near sight are drawn: ${drawnParts} of ${parts} canvases`);
+  await view.evaluate((pre) => { pre.scrollTop = pre.scrollHeight; });
+  await view.locator('.screen-rows:last-child canvas[data-drawn]').waitFor();
+  check(await view.locator('.screen-rows:first-child canvas[data-drawn]').count() === 0,
+        'rows scrolled far out of sight are let go');
+  console.log(`largest tape's Spectrum view: ${parts} canvases of 64 rows, switched on to drawn ` +
+              `${(drawnAt - started).toFixed(1)} ms`);
+  await viewSwitch.uncheck();
 }
 
 // ---- the screenshot ---------------------------------------------------
@@ -2240,7 +2467,7 @@ async function loadKept(tab, address) {
 
 // The scripts of the page, and the variable that each tells its build in.
 const buildVariables = [['page.js', 'pageBuild'], ['programs.js', 'loaderBuild'], ['zip.js', 'zipBuild'],
-                        ['explanations.js', 'explanationsBuild']];
+                        ['screen.js', 'screenBuild'], ['explanations.js', 'explanationsBuild']];
 
 // A copy of `built` with the build's name in each kind of file the page
 // loads: index.html, the style sheet, each script (first thing, so that a
@@ -2393,7 +2620,7 @@ let rootCaches; // the caches of the page at / once it is rebuilt
     const asked = lastLoadAsked.map((url) => new URL(url))
       .filter((url) => url.origin === origin && /\.(js|css|wasm)$/.test(url.pathname) && !isUpdateCheck(url.pathname));
     const askedFiles = [...new Set(asked.map((url) => url.pathname))].sort().join(' ');
-    check(askedFiles === ['explanations.js', 'page.js', 'programs.js', 'programs.wasm', 'style.css', 'zip.js']
+    check(askedFiles === ['explanations.js', 'page.js', 'programs.js', 'programs.wasm', 'screen.js', 'style.css', 'zip.js']
       .map((file) => `/${file.replace(/\.[^.]+$/, `.${build}$&`)}`).join(' '),
           `after rebuild ${name}, each file a load asks for has the build in its name (${askedFiles})`);
     kept = stored;
