@@ -2,12 +2,14 @@
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image too, which tapelist tells by its content)
+//                  disk image or an SNA, Z80 or SLT snapshot too, which
+//                  tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL, SNA, Z80 or SLT file in it, as if
+//                  dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -222,10 +224,11 @@ function explanationElement(explanation) {
   return paragraph;
 }
 
-// A tape's or disk's name without its folders and without its .tap, .tzx,
-// .trd or .scl, to which the downloads add theirs.
+// A tape's, disk's or snapshot's name without its folders and without its
+// .tap, .tzx, .trd, .scl, .sna, .z80 or .slt, to which the downloads add
+// theirs.
 function baseName(tapeName) {
-  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
+  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl|sna|z80|slt)$/i, '');
 }
 
 // The name of a TZX file's TAP: the file's without its folders, with .tap
@@ -276,6 +279,8 @@ async function copy(text, listingElement, state) {
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
 const nameStart = /; generated from a (tape|disk) file named: "/;
+// A snapshot's program has no name: its line says where it came from.
+const unnamedLine = '; generated from a memory snapshot\n';
 const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
@@ -291,14 +296,14 @@ function programListings(text) {
     // The name, at most ten characters, ends at the last quote that ends
     // the fourth line, before the next comment line: a name may hold
     // quotes and line ends itself. The autostart line, where the program
-    // has one, is the line after it.
+    // has one, is the line after it. A program with no name is null.
     const nameLine = nameStart.exec(listing);
-    const nameAt = nameLine.index + nameLine[0].length;
-    const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
+    const nameAt = nameLine ? nameLine.index + nameLine[0].length : listing.indexOf(unnamedLine) + unnamedLine.length;
+    const nameEnd = nameLine ? listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;') : -2;
     const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
     const lines = listing.replace(/\n$/, '').split('\n');
-    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines };
+    return { text: listing, name: nameLine ? listing.slice(nameAt, nameAt + nameEnd) : null, autostart, lines };
   });
 }
 
@@ -403,10 +408,15 @@ const listingOutcomes = new Map([
   [exitFormatError, 'the tape is cut short; every program before the cut is listed, and a program ' +
                     'cut inside its data as far as it goes'],
 ]);
-// The same of a disk image, which tapelist's lines name.
+// The same of a disk image and of a snapshot, which tapelist's lines name.
 const diskOutcome = 'the disk image is cut short or holds no BASIC file, as the lines above say; every BASIC ' +
                     'file it holds is listed, as far as it goes';
 const isDiskLine = (line) => line.startsWith('Disk image ') || line === 'No BASIC program on this disk image';
+const snapshotOutcome = 'the snapshot holds no BASIC program, not all of it, or the memory of another machine, ' +
+                        'as the lines above say; what it holds of its program is listed';
+const isSnapshotLine = (line) => line.startsWith('Snapshot ') || line === 'No BASIC program in this snapshot' ||
+                                 line.startsWith('Not a Spectrum snapshot: ');
+const isImageLine = (line) => isDiskLine(line) || isSnapshotLine(line);
 
 // The lines a program wrote, without empty ones.
 function lines(bytes) {
@@ -430,9 +440,11 @@ function listingMessages(messageLines, status) {
   messageList(part, messageLines, 'tape-messages', 'tape-message');
   if (status !== 0) {
     const disk = status === exitFormatError && messageLines.some(isDiskLine);
-    const outcome = disk ? diskOutcome : listingOutcomes.get(status);
+    const snapshot = status === exitFormatError && messageLines.some(isSnapshotLine);
+    const outcome = disk ? diskOutcome : snapshot ? snapshotOutcome : listingOutcomes.get(status);
+    const listedInput = disk ? 'disk image' : snapshot ? 'snapshot' : 'tape';
     part.append(element('p', 'tapelist-status', outcome
-      ? `tapelist listed this ${disk ? 'disk image' : 'tape'} with exit status ${status}: ${outcome}.`
+      ? `tapelist listed this ${listedInput} with exit status ${status}: ${outcome}.`
       : `tapelist stopped with exit status ${status}.`));
   }
   return part;
@@ -452,7 +464,8 @@ function listedTape(name, heading, listed, ownLines) {
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
   listings.forEach((listing, index) => {
-    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"` +
+    const programHeading = `${heading}: program ${index + 1} of ${listings.length}` +
+                           (listing.name === null ? '' : `, "${listing.name}"`) +
                            (listing.autostart ? `, autostart line ${listing.autostart}` : '');
     const shown = programPart(programHeading, listing);
     part.append(shown.part);
@@ -519,8 +532,8 @@ function conversionPart(name, conversion) {
 // program of it, and a TZX goes through tzx2tap too, for its TAP. A tape
 // on which tapelist finds no program shows what tapelist said, and
 // lystrel's message on what the tape (a TZX's TAP) starts with, unless
-// that TAP is empty; a disk image with nothing to list, tapelist's own
-// lines alone.
+// that TAP is empty; a disk image or a snapshot with nothing to list,
+// tapelist's own lines alone.
 async function listTape(bytes, name, article, heading = name) {
   const tzx = isTzx(bytes);
   const inputName = tzx ? 'input.tzx' : 'input.tap';
@@ -535,7 +548,7 @@ async function listTape(bytes, name, article, heading = name) {
   const listed = await run('tapelist', bytes, inputName, 'output.bas');
   // For a TZX, the lines that tzx2tap wrote are shown with its TAP.
   const ownLines = lines(listed.message).filter((line) => !tzxLines.includes(line));
-  if (listed.output.length === 0 && !ownLines.some(isDiskLine)) {
+  if (listed.output.length === 0 && !ownLines.some(isImageLine)) {
     const failed = tzx && tap.length === 0 ? null : await run('lystrel', tap, 'input.tap', 'output.bas');
     if (!failed || failed.status !== 0) {
       article.append(failedTape(listed, ownLines, failed));
@@ -562,13 +575,14 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape or a TRD or SCL disk image in an archive, by its name
-// (any case, in any folder), other than the copies of macOS's file
-// information that its archiver adds (under __MACOSX/, or named ._NAME).
+// A TAP or TZX tape, a TRD or SCL disk image or an SNA, Z80 or SLT
+// snapshot in an archive, by its name (any case, in any folder), other
+// than the copies of macOS's file information that its archiver adds
+// (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();
-  return /\.(tap|tzx|trd|scl)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+  return /\.(tap|tzx|trd|scl|sna|z80|slt)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
 }
 
 function isFileEntry(name) {
@@ -583,7 +597,8 @@ function noTapeMessage(entries) {
   if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
-  return `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${named}` +
+  return 'This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. ' +
+         `It holds ${named}` +
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 
