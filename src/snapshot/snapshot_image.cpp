@@ -189,9 +189,9 @@ std::array<int, slot_count> z80_pages(HeldBytes image)
     return pages;
 }
 
-// Takes the block `bytes` holds of a page stored at `slot`; returns how
+// Takes the block `bytes` holds of the page at `slot`; returns how
 // many bytes of the slot it holds.
-long take_block(HeldBytes bytes, bool stored, long slot)
+long take_page(HeldBytes bytes, bool stored, long slot)
 {
     unsigned char* const to = expanded.data() + slot * page_size;
     if (stored) {
@@ -220,7 +220,7 @@ Memory z80_v23_memory(HeldBytes image)
         unsigned char const* const bytes_end = bytes + std::min(stored ? page_size : length, image.end - bytes);
         for (long slot = 0; slot < slot_count; ++slot) {
             if (pages[slot] == block[2])
-                memory.held[slot] = take_block({bytes, bytes_end}, stored, slot);
+                memory.held[slot] = take_page({bytes, bytes_end}, stored, slot);
         }
         block = bytes_end;
     }
