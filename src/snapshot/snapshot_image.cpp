@@ -195,8 +195,12 @@ long take_page(HeldBytes bytes, bool stored, long slot)
 {
     unsigned char* const to = expanded.data() + slot * page_size;
     if (stored) {
-        std::copy(bytes.next, bytes.end, to);
-        return size_of(bytes);
+        // Copied one by one: a memmove would be one more symbol for every
+        // run to bind at start-up.
+        long copied = 0;
+        for (unsigned char const* next = bytes.next; next < bytes.end; ++next)
+            to[copied++] = *next;
+        return copied;
     }
     return std::min(expand(bytes, to, page_size), page_size);
 }
