@@ -221,7 +221,7 @@ Memory z80_v23_memory(HeldBytes image)
             break;
         bool const stored = length == stored_block;
         unsigned char const* const bytes = block + block_header_size;
-        unsigned char const* const bytes_end = bytes + std::min(stored ? page_size : length, image.end - bytes);
+        unsigned char const* const bytes_end = bytes + std::min<long>(stored ? page_size : length, image.end - bytes);
         for (long slot = 0; slot < slot_count; ++slot) {
             if (pages[slot] == block[2])
                 memory.held[slot] = take_page({bytes, bytes_end}, stored, slot);
