@@ -2,16 +2,17 @@
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
 // - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image, a Hobeta file or an MDR cartridge image
-//                  too, which tapelist tells by its content)
+//                  disk image, a Hobeta file, an MDR cartridge image or an
+//                  SNA, Z80 or SLT snapshot too, which tapelist tells by
+//                  its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read, nor
 //                   for a file that tapelist has named, a gzip file say:
 //                   its words are then the only ones)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD, SCL, Hobeta or MDR file in it, as
-//                  if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL, Hobeta, MDR, SNA, Z80 or SLT
+//                  file in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -237,9 +238,9 @@ function explanationElement(explanation) {
 }
 
 // The endings of the files the page lists, in any case: tapes, disk
-// images, Hobeta files (named .hobeta or for their type, as .$B or .$C)
-// and cartridge images.
-const listedEnding = /\.(tap|tzx|trd|scl|hobeta|\$.|mdr)$/i;
+// images, Hobeta files (named .hobeta or for their type, as .$B or .$C),
+// cartridge images and snapshots.
+const listedEnding = /\.(tap|tzx|trd|scl|hobeta|\$.|mdr|sna|z80|slt)$/i;
 
 // A file's or an archive entry's name without its folders.
 function fileName(name) {
@@ -334,6 +335,8 @@ async function copy(text, listingElement, state) {
 // number; only a preamble's start with a semicolon.)
 const preambleStart = '; lystrel - Sinclair ZX Spectrum Basic source code generator\n';
 const nameStart = /; generated from a (tape|disk|cartridge) file named: "/;
+// A snapshot's program has no name: its line says where it came from.
+const unnamedLine = '; generated from a memory snapshot\n';
 const autostartStart = '; autostart: line ';
 
 // tapelist's output as each program's listing, in order, each with its
@@ -349,10 +352,10 @@ function programListings(text) {
     // The name, at most ten characters, ends at the last quote that ends
     // the fourth line, before the next comment line: a name may hold
     // quotes and line ends itself. The autostart line, where the program
-    // has one, is the line after it.
+    // has one, is the line after it. A program with no name is null.
     const nameLine = nameStart.exec(listing);
-    const nameAt = nameLine.index + nameLine[0].length;
-    const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
+    const nameAt = nameLine ? nameLine.index + nameLine[0].length : listing.indexOf(unnamedLine) + unnamedLine.length;
+    const nameEnd = nameLine ? listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;') : -2;
     const afterNameAt = nameAt + nameEnd + 2;
     const afterName = listing.slice(afterNameAt, afterNameAt + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
@@ -362,8 +365,8 @@ function programListings(text) {
     const bodyAt = afterNameAt + (autostart ? autostartStart.length + autostart.length + 1 : 0) + 2;
     const basicLines = listing.slice(bodyAt).split('\n').filter((line) => line !== '' && !line.startsWith(';')).length;
     const lines = listing.replace(/\n$/, '').split('\n');
-    return { text: listing, name: listing.slice(nameAt, nameAt + nameEnd), autostart, lines, basicLines,
-             onTape: nameLine[1] === 'tape' };
+    return { text: listing, name: nameLine ? listing.slice(nameAt, nameAt + nameEnd) : null, autostart, lines,
+             basicLines, onTape: nameLine !== null && nameLine[1] === 'tape' };
   });
 }
 
@@ -488,6 +491,11 @@ const imageKinds = [
              'say; every program file it holds is listed, as far as its records go',
     names: (line) => (line.startsWith('Cartridge file ') && line.endsWith(' is missing a record')) ||
                      line === 'No BASIC program on this cartridge' },
+  { called: 'snapshot',
+    outcome: 'the snapshot holds no BASIC program, not all of it, or the memory of another machine, as the ' +
+             'lines above say; what it holds of its program is listed',
+    names: (line) => line.startsWith('Snapshot ') || line === 'No BASIC program in this snapshot' ||
+                     line.startsWith('Not a Spectrum snapshot: ') },
 ];
 // The kind of image that tapelist's lines name, if any.
 const imageNamed = (messageLines) => imageKinds.find((kind) => messageLines.some(kind.names));
@@ -542,7 +550,8 @@ function listedTape(size, heading, listed, ownLines, downloads) {
   part.append(tools);
   if (ownLines.length || listed.status !== 0) part.append(listingMessages(ownLines, listed.status));
   listings.forEach((listing, index) => {
-    const programHeading = `${heading}: program ${index + 1} of ${listings.length}, "${listing.name}"` +
+    const programHeading = `${heading}: program ${index + 1} of ${listings.length}` +
+                           (listing.name === null ? '' : `, "${listing.name}"`) +
                            (listing.autostart ? `, autostart line ${listing.autostart}` : '');
     const shown = programPart(programHeading, listing);
     part.append(shown.part);
@@ -656,8 +665,9 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape, a TRD or SCL disk image, a Hobeta file or an MDR
-// cartridge image in an archive, by its name (any case, in any folder),
+// A TAP or TZX tape, a TRD or SCL disk image, a Hobeta file, an MDR
+// cartridge image or an SNA, Z80 or SLT snapshot in an archive, by its
+// name (any case, in any folder),
 // other than the copies of macOS's file information that its archiver
 // adds (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
@@ -678,7 +688,8 @@ function noTapeMessage(entries) {
   if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
-  return `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${named}` +
+  return 'This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. ' +
+         `It holds ${named}` +
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 

@@ -189,14 +189,18 @@ std::array<int, slot_count> z80_pages(HeldBytes image)
     return pages;
 }
 
-// Takes the block `bytes` holds of a page stored at `slot`; returns how
+// Takes the block `bytes` holds of the page at `slot`; returns how
 // many bytes of the slot it holds.
-long take_block(HeldBytes bytes, bool stored, long slot)
+long take_page(HeldBytes bytes, bool stored, long slot)
 {
     unsigned char* const to = expanded.data() + slot * page_size;
     if (stored) {
-        std::copy(bytes.next, bytes.end, to);
-        return size_of(bytes);
+        // Copied one by one: a memmove would be one more symbol for every
+        // run to bind at start-up.
+        long copied = 0;
+        for (unsigned char const* next = bytes.next; next < bytes.end; ++next)
+            to[copied++] = *next;
+        return copied;
     }
     return std::min(expand(bytes, to, page_size), page_size);
 }
@@ -217,10 +221,10 @@ Memory z80_v23_memory(HeldBytes image)
             break;
         bool const stored = length == stored_block;
         unsigned char const* const bytes = block + block_header_size;
-        unsigned char const* const bytes_end = bytes + std::min(stored ? page_size : length, image.end - bytes);
+        unsigned char const* const bytes_end = bytes + std::min<long>(stored ? page_size : length, image.end - bytes);
         for (long slot = 0; slot < slot_count; ++slot) {
             if (pages[slot] == block[2])
-                memory.held[slot] = take_block({bytes, bytes_end}, stored, slot);
+                memory.held[slot] = take_page({bytes, bytes_end}, stored, slot);
         }
         block = bytes_end;
     }

@@ -106,9 +106,10 @@ function line(number, textBytes) {
 }
 
 // The name the downloads start with: the tape's without its .tap, .tzx,
-// .trd, .scl, .mdr, .hobeta or Hobeta type ending (.$B, .$C, ...).
+// .trd, .scl, .mdr, .hobeta or Hobeta type ending (.$B, .$C, ...), .sna,
+// .z80 or .slt.
 function baseName(tape) {
-  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|hobeta|\$.|mdr)$/i, '');
+  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|hobeta|\$.|mdr|sna|z80|slt)$/i, '');
 }
 
 // The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
@@ -293,6 +294,65 @@ const printFile = cartridgeSector(140, 'notes', 2, 0, [0, ...ascii('notes')]);
 // A program of two records: a REM line of 600 bytes.
 const longProgram = cartridgeProgram('long', line(10, [0xEA, ...Array(600).fill(0x41)]), 10, 60);
 
+// ---- Memory snapshots, SNA and Z80 -------------------------------------
+
+// 48K of memory from 0x4000 that holds `body` where LOAD puts a program,
+// at 23755, its variables' end mark after it, and the system variables
+// PROG, VARS and E_LINE that say so.
+function snapshotMemory(body) {
+  const memory = Array(49152).fill(0);
+  const prog = 23755;
+  const setWord = (address, value) => memory.splice(address - 16384, 2, value & 0xFF, value >> 8);
+  setWord(23635, prog);
+  setWord(23627, prog + body.length);
+  setWord(23641, prog + body.length + 1);
+  memory.splice(prog - 16384, body.length + 1, ...body, 0x80);
+  return memory;
+}
+// A 48K SNA: 27 bytes of registers, then the memory.
+function snaImage(memory) {
+  return [...Array(27).fill(0x3F), ...memory];
+}
+// The Z80 compression: ED ED n b for a run of n bytes b, of five or more
+// (two or more of ED); the byte after a single ED stands for itself.
+function compressed(bytes) {
+  const packed = [];
+  let afterSingleEd = false;
+  for (let at = 0; at < bytes.length;) {
+    let run = 1;
+    while (at + run < bytes.length && bytes[at + run] === bytes[at] && run < 255) ++run;
+    if (!afterSingleEd && (run >= 5 || (bytes[at] === 0xED && run >= 2))) {
+      packed.push(0xED, 0xED, run, bytes[at]);
+      at += run;
+    } else {
+      afterSingleEd = bytes[at] === 0xED && !afterSingleEd;
+      packed.push(bytes[at++]);
+    }
+  }
+  return packed;
+}
+// A Z80 of version 1, its memory compressed, with the end mark.
+function z80Version1(memory) {
+  const header = Array(30).fill(0);
+  header.splice(6, 2, 0xA9, 0x12); // PC
+  header[12] = 0x20; // compressed
+  return [...header, ...compressed(memory), 0x00, 0xED, 0xED, 0x00];
+}
+// A Z80 of version 3 of the hardware mode `mode` (0 a 48K machine), its
+// pages 8, 4 and 5 compressed, or stored as they are (length 0xFFFF).
+function z80Version3(memory, mode = 0, stored = false) {
+  const header = Array(86).fill(0);
+  header.splice(30, 5, 54, 0, 0xA9, 0x12, mode);
+  const page = (number, slot) => {
+    const bytes = memory.slice(slot * 16384, (slot + 1) * 16384);
+    if (stored) return [0xFF, 0xFF, number, ...bytes];
+    const packed = compressed(bytes);
+    return [packed.length & 0xFF, packed.length >> 8, number, ...packed];
+  };
+  return [...header, ...page(8, 0), ...page(4, 1), ...page(5, 2)];
+}
+const snapshotProgram = snapshotMemory([...printLine, ...line(20, [0xEC, ...ascii('10')])]);
+
 const handMadeTapes = [
   // Cartridges: program files listed by their first sectors' numbers,
   // highest first, among code and a PRINT file; one missing a record; and
@@ -301,6 +361,15 @@ const handMadeTapes = [
                             ...longProgram, ...cartridgeProgram('menu', printLine, 10, 200), freeSector)],
   ['missing.mdr', mdrImage(...cartridgeProgram('menu', printLine, 10, 200), longProgram[0], freeSector)],
   ['no-program.mdr', mdrImage(cartridgeCode, printFile, freeSector)],
+  // Snapshots: each kind, an SLT, cut inside the program, with no program,
+  // and of another machine.
+  ['loader.sna', snaImage(snapshotProgram)],
+  ['loader.z80', z80Version1(snapshotProgram)],
+  ['paged.z80', z80Version3(snapshotProgram)],
+  ['level.slt', [...z80Version3(snapshotProgram), 0, 0, 0, 1, 0, 0, 0, 0x10, 0x00]],
+  ['cut.z80', z80Version3(snapshotProgram, 0, true).slice(0, 86 + 3 + 23755 - 16384 + 6)],
+  ['no-program.sna', snaImage(Array(49152).fill(0))],
+  ['other-machine.z80', z80Version3(snapshotProgram, 128)],
   // Disks: BASIC files among code and a deleted file, cut short, and with
   // no BASIC file.
   ['games.trd', trdImage(basicFile('boot', printLine, 10), diskCode, deletedFile,
@@ -728,6 +797,8 @@ const imageKinds = [
   ['Hobeta file', (line) => line.startsWith('Hobeta file ') || line === 'No BASIC program in this Hobeta file'],
   ['cartridge', (line) => /^Cartridge file ".*" is missing a record$/.test(line) ||
                           line === 'No BASIC program on this cartridge'],
+  ['snapshot', (line) => line.startsWith('Snapshot ') || line === 'No BASIC program in this snapshot' ||
+                         line.startsWith('Not a Spectrum snapshot: ')],
 ];
 
 // What the page calls the image that tapelist's `lines` name, if any.
@@ -800,12 +871,16 @@ async function checkArticle(article, tape, full, heading = path.basename(tape), 
   const listings = latin1(want.tapelist.output).split(preambleStart).slice(1);
   const programs = listings.length;
   // A program's autostart line is a line of its preamble (no name of ten
-  // characters holds one), and its heading ends with it.
+  // characters holds one), and its heading ends with it. A snapshot's
+  // program has no name: its heading is the file's and its number alone.
   const autostarts = listings.map((listing) => listing.match(/\n; autostart: line (\d+)\n/)?.[1]);
+  const unnamed = listings.map((listing) => listing.includes('\n; generated from a memory snapshot\n'));
   const headings = await article.locator('.program-name').allTextContents();
   check(headings.length === programs &&
-        headings.every((shownHeading, i) => shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`) &&
-                                            shownHeading.endsWith(autostarts[i] ? `", autostart line ${autostarts[i]}` : '"')),
+        headings.every((shownHeading, i) => (unnamed[i]
+          ? shownHeading === `${heading}: program ${i + 1} of ${programs}`
+          : shownHeading.startsWith(`${heading}: program ${i + 1} of ${programs}, "`) &&
+            shownHeading.endsWith(autostarts[i] ? `", autostart line ${autostarts[i]}` : '"'))),
         `${what}: each of its ${programs} programs is under a heading that names it and its autostart line: ` +
         headings.join(' / '));
   // The tape's summary and download, and each listing's summary and copy,
@@ -1017,6 +1092,9 @@ const zipCases = [
     { name: 'files/GAME.$B', bytes: madeBytes('game.$B'), deflate: true, shown: 'tape',
       downloads: { listings: 'GAME.$B.bas' } },
     { name: 'files/game.hobeta', bytes: madeBytes('cut.$b'), shown: 'tape', downloads: { listings: 'game.hobeta.bas' } },
+    { name: 'snapshots/Loader.SNA', bytes: madeBytes('loader.sna'), deflate: true, shown: 'tape' },
+    { name: 'snapshots/paged.z80', bytes: madeBytes('paged.z80'), deflate: true, shown: 'tape' },
+    { name: 'snapshots/level.slt', bytes: madeBytes('level.slt'), shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
@@ -1046,7 +1124,7 @@ const zipCases = [
     { name: 'discs/', bytes: [] },
     ...['a', 'b', 'c', 'd', 'e', 'f'].map((letter) => ({ name: `discs/${letter}.dsk`, bytes: [1, 2, 3] })),
     { name: '__MACOSX/._notes.txt', bytes: macFileInformation },
-  ], message: 'This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
+  ], message: 'This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
               'discs/c.dsk, discs/d.dsk and 2 other files.' },
   { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape or disk, and no file at all.' },
   // A game archive in ZIP form, with a .zip name or none.
@@ -1256,7 +1334,7 @@ const fieldCases = [
       ...Array.from({ length: count }, (_, index) => ({ name: `disc ${index + 1}.dsk`, bytes: [index] })),
       { name: '__MACOSX/disc 1.dsk', bytes: macFileInformation },
     ],
-    message: `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${
+    message: `This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. It holds ${
       Array.from({ length: Math.min(count, 5) }, (_, index) => `disc ${index + 1}.dsk`).join(', ')}${
       count > 5 ? ` and ${count - 5} other file` : ''}.`,
   })),
