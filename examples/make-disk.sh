@@ -76,6 +76,8 @@ add_plus3_file() {
     { cat "$work/header"; put_bytes "$sum"; cat "$work/bytes"; } >"$work/file-$files"
     extension=BIN
     [ "$1" -eq 0 ] && extension=BAS
+    # ASCII's letters alone, whatever the locale: a name's other bytes stay.
+    # shellcheck disable=SC2018,SC2019
     { tr a-z A-Z <"$work/name"; printf %s "$extension"; } >"$work/entry-$files"
     files=$((files + 1))
 }

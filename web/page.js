@@ -1,13 +1,14 @@
 // The page: each file chosen or dropped is listed by fresh runs of the
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
-// - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image too, which tapelist tells by its content)
+// - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD, SCL or
+//                  DSK disk image too, which tapelist tells by its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
 // - no program:    lystrel input.tap output.bas, for what the tape starts with
 //                   (not for a TZX whose TAP is empty: nothing to read)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD or SCL file in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL or DSK file in it, as if dropped
+//                  alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -223,9 +224,9 @@ function explanationElement(explanation) {
 }
 
 // A tape's or disk's name without its folders and without its .tap, .tzx,
-// .trd or .scl, to which the downloads add theirs.
+// .trd, .scl or .dsk, to which the downloads add theirs.
 function baseName(tapeName) {
-  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl)$/i, '');
+  return tapeName.replace(/^.*[/\\]/, '').replace(/\.(tap|tzx|trd|scl|dsk)$/i, '');
 }
 
 // The name of a TZX file's TAP: the file's without its folders, with .tap
@@ -288,13 +289,14 @@ function programListings(text) {
   }
   return starts.map((start, index) => {
     const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
-    // The name, at most ten characters, ends at the last quote that ends
-    // the fourth line, before the next comment line: a name may hold
-    // quotes and line ends itself. The autostart line, where the program
-    // has one, is the line after it.
+    // The name, at most twelve characters (a +3 disk file's NAME.EXT; a
+    // tape's has ten), ends at the last quote that ends the fourth line,
+    // before the next comment line: a name may hold quotes and line ends
+    // itself. The autostart line, where the program has one, is the line
+    // after it.
     const nameLine = nameStart.exec(listing);
     const nameAt = nameLine.index + nameLine[0].length;
-    const nameEnd = listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;');
+    const nameEnd = listing.slice(nameAt, nameAt + 15).lastIndexOf('"\n;');
     const afterName = listing.slice(nameAt + nameEnd + 2, nameAt + nameEnd + 2 + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
     const lines = listing.replace(/\n$/, '').split('\n');
@@ -562,13 +564,13 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape or a TRD or SCL disk image in an archive, by its name
+// A TAP or TZX tape or a TRD, SCL or DSK disk image in an archive, by its name
 // (any case, in any folder), other than the copies of macOS's file
 // information that its archiver adds (under __MACOSX/, or named ._NAME).
 function isTapeEntry(name) {
   const folders = name.split(/[/\\]/);
   const file = folders.pop();
-  return /\.(tap|tzx|trd|scl)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
+  return /\.(tap|tzx|trd|scl|dsk)$/i.test(file) && !file.startsWith('._') && !folders.includes('__MACOSX');
 }
 
 function isFileEntry(name) {
@@ -583,7 +585,7 @@ function noTapeMessage(entries) {
   if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
-  return `This ZIP archive holds no TAP or TZX tape and no TRD or SCL disk. It holds ${named}` +
+  return `This ZIP archive holds no TAP or TZX tape and no TRD, SCL or DSK disk. It holds ${named}` +
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 
