@@ -1,8 +1,8 @@
 // The page: each file chosen or dropped is listed by fresh runs of the
 // tools' own main, compiled to WebAssembly, on an in-memory file system:
 //
-// - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD or SCL
-//                  disk image, a Hobeta file, an MDR cartridge image or an
+// - a tape:        tapelist input output.bas (a TAP or a TZX; a TRD, SCL or
+//                  DSK disk image, a Hobeta file, an MDR cartridge image or an
 //                  SNA, Z80 or SLT snapshot too, which tapelist tells by
 //                  its content)
 // - a TZX tape:    also tzx2tap input.tzx output.tap, for its TAP
@@ -11,8 +11,8 @@
 //                   for a file that tapelist has named, a gzip file say:
 //                   its words are then the only ones)
 // - the Spectrum's view of the listings: tapeview input output.view
-// - a ZIP archive: each TAP, TZX, TRD, SCL, Hobeta, MDR, SNA, Z80 or SLT
-//                  file in it, as if dropped alone.
+// - a ZIP archive: each TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or
+//                  SLT file in it, as if dropped alone.
 //
 // The bytes decide which (the TZX and ZIP signatures), never the name.
 // Each tape is shown under its name: each program's listing under a
@@ -238,9 +238,9 @@ function explanationElement(explanation) {
 }
 
 // The endings of the files the page lists, in any case: tapes, disk
-// images, Hobeta files (named .hobeta or for their type, as .$B or .$C),
+// images (TR-DOS and +3), Hobeta files (named .hobeta or for their type, as .$B or .$C),
 // cartridge images and snapshots.
-const listedEnding = /\.(tap|tzx|trd|scl|hobeta|\$.|mdr|sna|z80|slt)$/i;
+const listedEnding = /\.(tap|tzx|trd|scl|dsk|hobeta|\$.|mdr|sna|z80|slt)$/i;
 
 // A file's or an archive entry's name without its folders.
 function fileName(name) {
@@ -349,13 +349,14 @@ function programListings(text) {
   }
   return starts.map((start, index) => {
     const listing = text.slice(start, starts[index + 1]); // the last one runs to the end
-    // The name, at most ten characters, ends at the last quote that ends
-    // the fourth line, before the next comment line: a name may hold
-    // quotes and line ends itself. The autostart line, where the program
-    // has one, is the line after it. A program with no name is null.
+    // The name, at most twelve characters (a +3 disk file's NAME.EXT; a
+    // tape's has ten), ends at the last quote that ends the fourth line,
+    // before the next comment line: a name may hold quotes and line ends
+    // itself. The autostart line, where the program has one, is the line
+    // after it. A program with no name (a snapshot's) has null.
     const nameLine = nameStart.exec(listing);
     const nameAt = nameLine ? nameLine.index + nameLine[0].length : listing.indexOf(unnamedLine) + unnamedLine.length;
-    const nameEnd = nameLine ? listing.slice(nameAt, nameAt + 13).lastIndexOf('"\n;') : -2;
+    const nameEnd = nameLine ? listing.slice(nameAt, nameAt + 15).lastIndexOf('"\n;') : -2;
     const afterNameAt = nameAt + nameEnd + 2;
     const afterName = listing.slice(afterNameAt, afterNameAt + autostartStart.length + 6);
     const autostart = afterName.startsWith(autostartStart) ? afterName.slice(autostartStart.length).split('\n')[0] : '';
@@ -665,7 +666,7 @@ function tapeArticle(heading) {
   return article;
 }
 
-// A TAP or TZX tape, a TRD or SCL disk image, a Hobeta file, an MDR
+// A TAP or TZX tape, a TRD, SCL or DSK disk image, a Hobeta file, an MDR
 // cartridge image or an SNA, Z80 or SLT snapshot in an archive, by its
 // name (any case, in any folder),
 // other than the copies of macOS's file information that its archiver
@@ -688,8 +689,7 @@ function noTapeMessage(entries) {
   if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
-  return 'This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. ' +
-         `It holds ${named}` +
+  return `This ZIP archive holds no file that the page lists (TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or SLT). It holds ${named}` +
          (rest > 0 ? ` and ${rest} other ${rest === 1 ? 'file' : 'files'}.` : '.');
 }
 

@@ -106,10 +106,10 @@ function line(number, textBytes) {
 }
 
 // The name the downloads start with: the tape's without its .tap, .tzx,
-// .trd, .scl, .mdr, .hobeta or Hobeta type ending (.$B, .$C, ...), .sna,
+// .trd, .scl, .dsk, .mdr, .hobeta or Hobeta type ending (.$B, .$C, ...), .sna,
 // .z80 or .slt.
 function baseName(tape) {
-  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|hobeta|\$.|mdr|sna|z80|slt)$/i, '');
+  return path.basename(tape).replace(/\.(tap|tzx|trd|scl|dsk|hobeta|\$.|mdr|sna|z80|slt)$/i, '');
 }
 
 // The name of a TZX's TAP: the tape's with .tap for its .tzx, and never the
@@ -353,6 +353,59 @@ function z80Version3(memory, mode = 0, stored = false) {
 }
 const snapshotProgram = snapshotMemory([...printLine, ...line(20, [0xEC, ...ascii('10')])]);
 
+// ---- +3 disks, DSK --------------------------------------------------------
+
+// A file as +3DOS saves it, of user `user`: its name and extension, then
+// its bytes: a PLUS3DOS header of type `type` (0 a program, 3 code) whose
+// length is that of `data`, with the parameters `first` (a program's
+// autostart line) and `second` (its program length), and its checksum;
+// then `data`.
+function plus3File(name, extension, type, data, first, second, user = 0) {
+  const header = [...ascii('PLUS3DOS'), 0x1A, 1, 0, ...littleEndian(128 + data.length, 4), type,
+                  ...littleEndian(data.length, 2), ...littleEndian(first, 2), ...littleEndian(second, 2)];
+  header.push(...Array(127 - header.length).fill(0));
+  header.push(header.reduce((sum, byte) => sum + byte, 0) & 0xFF);
+  return { user, name: ascii(name.padEnd(8) + extension.padEnd(3)), bytes: [...header, ...data] };
+}
+const plus3Program = (name, extension, body, autostart, user = 0) =>
+  plus3File(name, extension, 0, body, autostart, body.length, user);
+// A DSK image, standard or extended, of a +3 disk of the standard format
+// up to the track its last file ends on: track 0 reserved (its first
+// sector all 0xE5), the directory in blocks 0 and 1, then each file in
+// blocks of 1 KiB of its own, with an entry for each 16 KiB; each track's
+// 9 sectors of 512 bytes listed in order of R.
+function dskImage(extended, ...files) {
+  const directory = [];
+  const blocks = [];
+  let block = 2;
+  for (const file of files) {
+    const records = Math.ceil(file.bytes.length / 128);
+    for (let extent = 0; extent * 128 < records; extent++) {
+      const held = Math.min(records - extent * 128, 128);
+      directory.push(file.user, ...file.name, extent, 0, 0, held,
+                     ...Array.from({ length: 16 }, (_, n) => (n * 8 < held ? block + n : 0)));
+      block += Math.ceil(held / 8);
+    }
+    blocks.push(...file.bytes, ...Array(Math.ceil(file.bytes.length / 1024) * 1024 - file.bytes.length).fill(0x1A));
+  }
+  const disk = [...Array(4608).fill(0xE5), ...directory, ...Array(2048 - directory.length).fill(0xE5), ...blocks];
+  const tracks = Math.ceil(disk.length / 4608);
+  disk.push(...Array(tracks * 4608 - disk.length).fill(0xE5));
+  const info = extended
+    ? [...ascii('EXTENDED CPC DSK File\r\nDisk-Info\r\npage test     '), 40, 1, 0, 0, ...Array(tracks).fill(0x13)]
+    : [...ascii('MV - CPCEMU Disk-File\r\nDisk-Info\r\npage test     '), 40, 1, 0x00, 0x13];
+  const image = [...info, ...Array(256 - info.length).fill(0)];
+  for (let track = 0; track < tracks; track++) {
+    const trackInfo = [...ascii('Track-Info\r\n'), 0, 0, 0, 0, track, 0, 0, 0, 2, 9, 0x4E, 0xE5];
+    for (let id = 1; id <= 9; id++) trackInfo.push(track, 0, id, 2, 0, 0, 0, 2);
+    image.push(...trackInfo, ...Array(256 - trackInfo.length).fill(0), ...disk.slice(track * 4608, (track + 1) * 4608));
+  }
+  return image;
+}
+const plus3Code = plus3File('SCREEN', 'BIN', 3, Array(6912).fill(0x55), 16384, 0x8000);
+// A REM line that fills two sectors.
+const plus3Long = plus3Program('LONG', 'BAS', line(10, [0xEA, ...Array(900).fill(0x41)]), 0x8000);
+
 const handMadeTapes = [
   // Cartridges: program files listed by their first sectors' numbers,
   // highest first, among code and a PRINT file; one missing a record; and
@@ -386,6 +439,16 @@ const handMadeTapes = [
   ['screen.$C', hobetaFile(diskCode)],
   // A whole disk of 80 tracks on two sides, as TR-DOS images are kept.
   ['whole-disk.trd', [...trdImage(basicFile('boot', printLine, 10)), ...Array(655360 - 4352).fill(0)]],
+  // +3 disks: BASIC files among code and a deleted entry, an extended
+  // image, one cut inside a file's second sector, and one with no BASIC
+  // file.
+  ['games.dsk', dskImage(false, plus3Program('DISK', '', printLine, 10), plus3Code,
+                         plus3Program('OLD', 'BAS', printLine, 10, 0xE5), plus3Program('GAME', 'BAS',
+                                      [...printLine, ...line(20, [0xFB])], 20))],
+  ['lessons.dsk', dskImage(true, plus3Program('MENU', 'BAS', printLine, 10), plus3Code,
+                           plus3Program('LESSON 1', 'BAS', printLine, 0x8000))],
+  ['cut.dsk', dskImage(false, plus3Long).slice(0, 256 + 4864 + 256 + 2048 + 600)],
+  ['no-basic.dsk', dskImage(false, plus3Code)],
   // Each format error that the README explains.
   ['code-block.tap', codeHeader],
   ['number-array.tap', programHeader(nameOf('numbers'), 20, 1)],
@@ -1095,6 +1158,7 @@ const zipCases = [
     { name: 'snapshots/Loader.SNA', bytes: madeBytes('loader.sna'), deflate: true, shown: 'tape' },
     { name: 'snapshots/paged.z80', bytes: madeBytes('paged.z80'), deflate: true, shown: 'tape' },
     { name: 'snapshots/level.slt', bytes: madeBytes('level.slt'), shown: 'tape' },
+    { name: 'disks/Games.DSK', bytes: madeBytes('games.dsk'), deflate: true, shown: 'tape' },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
@@ -1122,10 +1186,10 @@ const zipCases = [
   { name: 'no-tape.zip', entries: [
     { name: 'notes.txt', bytes: ascii('no tape'), deflate: true },
     { name: 'discs/', bytes: [] },
-    ...['a', 'b', 'c', 'd', 'e', 'f'].map((letter) => ({ name: `discs/${letter}.dsk`, bytes: [1, 2, 3] })),
+    ...['a', 'b', 'c', 'd', 'e', 'f'].map((letter) => ({ name: `discs/${letter}.mgt`, bytes: [1, 2, 3] })),
     { name: '__MACOSX/._notes.txt', bytes: macFileInformation },
-  ], message: 'This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. It holds notes.txt, discs/a.dsk, discs/b.dsk, ' +
-              'discs/c.dsk, discs/d.dsk and 2 other files.' },
+  ], message: 'This ZIP archive holds no file that the page lists (TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or SLT). It holds notes.txt, discs/a.mgt, ' +
+              'discs/b.mgt, discs/c.mgt, discs/d.mgt and 2 other files.' },
   { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape or disk, and no file at all.' },
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
@@ -1331,11 +1395,11 @@ const fieldCases = [
   // aside), of five and of six: the files named, and the rest counted.
   ...[1, 5, 6].map((count) => ({
     name: `${count}-files.zip`, entries: [
-      ...Array.from({ length: count }, (_, index) => ({ name: `disc ${index + 1}.dsk`, bytes: [index] })),
-      { name: '__MACOSX/disc 1.dsk', bytes: macFileInformation },
+      ...Array.from({ length: count }, (_, index) => ({ name: `disc ${index + 1}.mgt`, bytes: [index] })),
+      { name: '__MACOSX/disc 1.mgt', bytes: macFileInformation },
     ],
-    message: `This ZIP archive holds no TAP or TZX tape, no TRD or SCL disk and no SNA, Z80 or SLT snapshot. It holds ${
-      Array.from({ length: Math.min(count, 5) }, (_, index) => `disc ${index + 1}.dsk`).join(', ')}${
+    message: `This ZIP archive holds no file that the page lists (TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or SLT). It holds ${
+      Array.from({ length: Math.min(count, 5) }, (_, index) => `disc ${index + 1}.mgt`).join(', ')}${
       count > 5 ? ` and ${count - 5} other file` : ''}.`,
   })),
   // A part of a split archive: the last one (whose table may have started
