@@ -84,7 +84,7 @@ bool refuse_packed_file(HeldBytes first)
 // after it only tells that the input goes on.
 HeldBytes image_part(HeldBytes first)
 {
-    return {first.next, first.next + std::min(first.end - first.next, largest_held_image)};
+    return {first.next, first.next + std::min<long long>(first.end - first.next, largest_held_image)};
 }
 
 } // namespace
