@@ -570,7 +570,7 @@ function failedTape(listed, ownLines, failed, named) {
   const part = element('div', 'failure');
   messageList(part, ownLines, 'tape-messages', 'tape-message');
   part.append(element('p', 'tapelist-status', named
-    ? `tapelist read no tape or disk in this file, as its line above says, and stopped with exit status ${listed.status}.`
+    ? `tapelist read no tape, disk or snapshot in this file, as its line above says, and stopped with exit status ${listed.status}.`
     : `tapelist listed no program of this tape, and stopped with exit status ${listed.status}.`));
   if (!failed) return part;
   part.append(element('p', 'lystrel-run',
@@ -686,7 +686,7 @@ const entriesNamed = 5;
 
 function noTapeMessage(entries) {
   const files = entries.map((entry) => entry.name).filter(isFileEntry);
-  if (files.length === 0) return 'This ZIP archive holds no tape or disk, and no file at all.';
+  if (files.length === 0) return 'This ZIP archive holds no tape, disk or snapshot, and no file at all.';
   const named = files.slice(0, entriesNamed).join(', ');
   const rest = files.length - entriesNamed;
   return `This ZIP archive holds no file that the page lists (TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or SLT). It holds ${named}` +
@@ -741,7 +741,7 @@ async function showArchive(file, archive, article, downloads) {
   // the damage is.
   article.before(...articles);
   if (damage) {
-    failedPart(article, `This ZIP archive is damaged: ${damage}. The tapes and disks above are the ones it names ` +
+    failedPart(article, `This ZIP archive is damaged: ${damage}. The tapes, disks and snapshots above are the ones it names ` +
                         'before the damage.');
   } else {
     article.remove();
@@ -767,7 +767,7 @@ async function showFile({ file, archive, error }, article, downloads) {
     } else if (archive) {
       await showArchive(file, archive, article, downloads);
     } else if (file.size > tapeReadLimit) {
-      failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape or disk, ` +
+      failedPart(article, `This file is larger than ${tapeReadLimit >> 20} MiB, more than any tape, disk or snapshot, ` +
                           'so the page does not read it.');
     } else {
       await listTape(new Uint8Array(await file.arrayBuffer()), article, file.name, downloads.get(file));

@@ -11,7 +11,7 @@
 // CRC-32 of every entry read is checked. What cannot be read fails with a
 // ZipError whose message says why in plain words.
 
-// The largest entry read: far more than any tape or disk.
+// The largest entry read: far more than any tape, disk or snapshot.
 export const entryLimit = 16 << 20;
 
 // The most the table of contents may take (some 100,000 entries): a larger
@@ -235,7 +235,7 @@ export async function readEntry(file, entry) {
   if (entry.size === zip64Field32 || entry.compressedSize === zip64Field32 || entry.offset === zip64Field32)
     throw new ZipError('its size or place is given only in ZIP64 form, which the page does not read');
   if (entry.size > entryLimit)
-    throw new ZipError(`it is larger than ${entryLimit >> 20} MiB uncompressed, more than any tape or disk`);
+    throw new ZipError(`it is larger than ${entryLimit >> 20} MiB uncompressed, more than any tape, disk or snapshot`);
   if (entry.shared) throw new ZipError('its data is shared with another entry, so the archive is damaged');
 
   const header = await bytesOf(file, entry.offset, entry.offset + localHeaderSize);

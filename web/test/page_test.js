@@ -699,7 +699,7 @@ await page.locator('#program-state', { hasText: keptState }).waitFor();
 await page.waitForLoadState('networkidle');
 const storedAtLoad = await page.evaluate(() => caches.keys());
 const zoneWords = await page.locator('#drop-zone h2, #drop-hint').allInnerTexts();
-check(JSON.stringify(zoneWords) === JSON.stringify(['Drop tapes and disks here', 'or press Enter here to choose them, one or several at once']),
+check(JSON.stringify(zoneWords) === JSON.stringify(['Drop tapes, disks and snapshots here', 'or press Enter here to choose them, one or several at once']),
       `with a mouse, the zone asks for a drop or Enter: ${JSON.stringify(zoneWords)}`);
 check(storedAtLoad.length === 1, `the page's files are stored in one cache (${storedAtLoad.join(', ')})`);
 
@@ -901,7 +901,7 @@ async function checkArticle(article, tape, full, heading = path.basename(tape), 
     const named = wantLines.some((line) => line.startsWith('The input is '));
     const tapelistStatus = await article.locator('.failure .tapelist-status').textContent();
     check(tapelistStatus === (named
-      ? `tapelist read no tape or disk in this file, as its line above says, and stopped with exit status ${want.tapelist.status}.`
+      ? `tapelist read no tape, disk or snapshot in this file, as its line above says, and stopped with exit status ${want.tapelist.status}.`
       : `tapelist listed no program of this tape, and stopped with exit status ${want.tapelist.status}.`),
           `${what}: tapelist's status is shown: ${tapelistStatus}`);
     if (named || (want.tzx && want.tzx.tap.length === 0)) {
@@ -1148,7 +1148,8 @@ const zipCases = [
     { name: 'code.TAP', bytes: codeHeader, deflate: true, shown: 'tape' },
     { name: 'jürgen.tap', nameBytes: [0x6A, 0x81, ...ascii('rgen.tap')], bytes: saved, shown: 'tape' }, // code page 437
     { name: 'disks/Lessons.SCL', bytes: madeBytes('lessons.scl'), deflate: true, shown: 'tape' },
-    { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape' },
+    { name: 'disks/games.trd', bytes: madeBytes('games.trd'), deflate: true, shown: 'tape',
+      downloads: { listings: 'games.trd.bas' } },
     { name: 'cartridges/Programs.MDR', bytes: madeBytes('programs.mdr'), deflate: true, shown: 'tape' },
     // Two whose short names meet but for their case: each offers its whole
     // name.
@@ -1158,7 +1159,9 @@ const zipCases = [
     { name: 'snapshots/Loader.SNA', bytes: madeBytes('loader.sna'), deflate: true, shown: 'tape' },
     { name: 'snapshots/paged.z80', bytes: madeBytes('paged.z80'), deflate: true, shown: 'tape' },
     { name: 'snapshots/level.slt', bytes: madeBytes('level.slt'), shown: 'tape' },
-    { name: 'disks/Games.DSK', bytes: madeBytes('games.dsk'), deflate: true, shown: 'tape' },
+    // The same disk's files as a +3 disk: their short names meet.
+    { name: 'disks/Games.DSK', bytes: madeBytes('games.dsk'), deflate: true, shown: 'tape',
+      downloads: { listings: 'Games.DSK.bas' } },
   ] },
   { name: 'trouble.zip', entries: [
     { name: 'good.tap', bytes: saved, deflate: true, shown: 'tape' },
@@ -1168,7 +1171,7 @@ const zipCases = [
     { name: 'zip64.tzx', bytes: saved, size: 0xFFFFFFFF,
       shown: 'its size or place is given only in ZIP64 form, which the page does not read' },
     { name: 'huge.tap', bytes: new Uint8Array(17 << 20), deflate: true,
-      shown: 'it is larger than 16 MiB uncompressed, more than any tape or disk' },
+      shown: 'it is larger than 16 MiB uncompressed, more than any tape, disk or snapshot' },
     { name: 'bad-crc.tzx', bytes: secondTzx, deflate: true, crc: 0x12345678,
       shown: 'its CRC-32 check fails, so its data is damaged' },
     // Inflates to far more than its header says: read no further.
@@ -1190,7 +1193,7 @@ const zipCases = [
     { name: '__MACOSX/._notes.txt', bytes: macFileInformation },
   ], message: 'This ZIP archive holds no file that the page lists (TAP, TZX, TRD, SCL, DSK, Hobeta, MDR, SNA, Z80 or SLT). It holds notes.txt, discs/a.mgt, ' +
               'discs/b.mgt, discs/c.mgt, discs/d.mgt and 2 other files.' },
-  { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape or disk, and no file at all.' },
+  { name: 'empty.zip', entries: [], message: 'This ZIP archive holds no tape, disk or snapshot, and no file at all.' },
   // A game archive in ZIP form, with a .zip name or none.
   { name: 'game', entries: [{ name: 'GAME.TZX', bytes: secondTzx, deflate: true, shown: 'tape' }] },
   // A game kept both ways, and a gzip file named as a tape: the downloads
@@ -1289,7 +1292,7 @@ async function checkArchive(articles, first, zipCase, full) {
   const article = articles.nth(first + shown.length);
   check(await article.locator('.tape-name').textContent() === zipCase.name, `${zipCase.name}: the damage is told under its name`);
   const message = (await article.locator('.message').allTextContents()).join(' / ');
-  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes and disks above are the ones it names before the ` +
+  check(message === `This ZIP archive is damaged: ${zipCase.damage}. The tapes, disks and snapshots above are the ones it names before the ` +
                     'damage.', `${zipCase.name}: says what damage stops its table of contents: ${message}`);
   return shown.length + 1;
 }
@@ -1549,7 +1552,7 @@ for (const [name, start] of [['huge.tzx', tzx(cswRecording(1))], ['huge.tap', pr
   fs.appendFileSync(huge, Buffer.alloc(16 << 20));
   await page.setInputFiles('#tape-input', huge);
   const message = await page.locator('#results article .message').textContent();
-  check(message === 'This file is larger than 16 MiB, more than any tape or disk, so the page does not read it.',
+  check(message === 'This file is larger than 16 MiB, more than any tape, disk or snapshot, so the page does not read it.',
         `${name} of over 16 MiB is not read, and the page says so: ${message}`);
 }
 
@@ -1604,7 +1607,7 @@ async function recordedReads() {
   await page.setInputFiles('#tape-input', overLimit);
   const message = await page.locator('#results article .message').textContent();
   reads = await recordedReads();
-  check(message === 'This file is larger than 16 MiB, more than any tape or disk, so the page does not read it.' &&
+  check(message === 'This file is larger than 16 MiB, more than any tape, disk or snapshot, so the page does not read it.' &&
         JSON.stringify(reads) === JSON.stringify([[0, 4]]),
         `a file of 16 MiB and one byte is not read beyond its first four bytes: ${JSON.stringify(reads)}, ${message}`);
   const archive = { name: 'limit.zip', entries: [{ name: 'at-limit.tap', bytes: largestRead, deflate: true, shown: 'tape' }] };
@@ -1734,6 +1737,8 @@ async function recordedReads() {
 {
   const results = page.locator('#results');
   const dropZone = page.locator('#drop-zone');
+  // A drag goes to a point of the window: the zone's, in sight.
+  await dropZone.scrollIntoViewIfNeeded();
   const box = await dropZone.boundingBox();
   const [x, y] = [box.x + box.width / 2, box.y + 10];
   // Drags as the browser gets them from the system, through Chromium's
@@ -2017,7 +2022,7 @@ async function recordedReads() {
     const phone = await openPage({ device: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true } });
     await phone.locator('#program-state', { hasText: 'Ready' }).waitFor();
     const zone = await phone.locator('#drop-zone h2, #drop-hint').allInnerTexts();
-    check(JSON.stringify(zone) === JSON.stringify(['Tap here to choose tapes and disks', 'one or several at once']),
+    check(JSON.stringify(zone) === JSON.stringify(['Tap here to choose tapes, disks and snapshots', 'one or several at once']),
           `on a phone the zone asks for a tap: ${JSON.stringify(zone)}`);
     check(await listedOrFailed(phone, tape) === 'listed', 'on a phone, a tape lists');
     const top = await phone.locator('#results article').first().evaluate((article) => article.getBoundingClientRect().top);
@@ -2026,7 +2031,7 @@ async function recordedReads() {
       const box = document.getElementById('tape-input').getBoundingClientRect();
       return `${box.width}x${box.height} ${document.querySelector('label[for="tape-input"]').innerText}`;
     });
-    check(shown === '1x1 Choose tapes and disks', `the file input is out of sight behind its label: ${shown}`);
+    check(shown === '1x1 Choose tapes, disks and snapshots', `the file input is out of sight behind its label: ${shown}`);
   }
   await browser.close();
 }
