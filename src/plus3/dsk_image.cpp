@@ -31,8 +31,11 @@ constexpr long sector_id_offset = 2;
 constexpr long size_code_offset = 3;
 constexpr long stored_length_offset = 6;
 // A sector is 128 × 2^N bytes. No image holds one of more than 8 MiB, so
-// a larger N counts as 16, which keeps the shift defined.
+// a larger N counts as 16, which keeps the shift defined. (Sizes of a
+// power of two are divided by with shifts: a 32-bit machine's 64-bit
+// division would be a call of the compiler's support library.)
 constexpr long smallest_sector = 128;
+constexpr int smallest_sector_code = 7; // 128 is 2^7
 constexpr int largest_size_code = 16;
 
 // The lowest R of track 0 on the CPC's two formats.
@@ -60,7 +63,7 @@ constexpr long block_numbers_offset = 16;
 constexpr long block_numbers_size = 16;
 constexpr long record_size = 128;
 constexpr long records_per_extent = 128;
-constexpr long extent_bytes = record_size * records_per_extent; // 16 KiB
+constexpr int extent_code = 14; // an extent is 16 KiB, 2^14 bytes
 // Block numbers are of one byte where the disk has at most this many.
 constexpr long long most_one_byte_blocks = 256;
 
@@ -105,25 +108,30 @@ struct Plus3Format {
     int side_order;
     long tracks; // on each side
     long sectors;
-    long long sector_size;
+    int sector_code; // a sector is 128 × 2^sector_code bytes
     long reserved_tracks;
-    long long block_size;
+    int block_code; // a block is 128 × 2^block_code bytes
     long directory_blocks;
 };
 
 constexpr Plus3Format no_format{};
-constexpr Plus3Format standard_format{true, 0, 40, 9, 512, 1, 1024, 2};
-constexpr Plus3Format cpc_system_format{true, 0, 40, 9, 512, 2, 1024, 2};
-constexpr Plus3Format cpc_data_format{true, 0, 40, 9, 512, 0, 1024, 2};
+constexpr Plus3Format standard_format{true, 0, 40, 9, 2, 1, 3, 2};
+constexpr Plus3Format cpc_system_format{true, 0, 40, 9, 2, 2, 3, 2};
+constexpr Plus3Format cpc_data_format{true, 0, 40, 9, 2, 0, 3, 2};
 
 struct Plus3Disk {
     Container container;
     Plus3Format format;
 };
 
+int bounded_code(int code)
+{
+    return std::min(code, largest_size_code);
+}
+
 long long size_of_code(int code)
 {
-    return smallest_sector << std::min(code, largest_size_code);
+    return smallest_sector << bounded_code(code);
 }
 
 Container container_of(HeldBytes image)
@@ -216,7 +224,7 @@ Plus3Format given_format(HeldBytes record)
     if (held_size(record) < format_record_size || (bytes[1] & 3) == 3 || bytes[3] == 0)
         return no_format;
     int const side_order = bytes[1] & 3;
-    return {true, side_order, bytes[2], bytes[3], size_of_code(bytes[4]), bytes[5], size_of_code(bytes[6]), bytes[7]};
+    return {true, side_order, bytes[2], bytes[3], bounded_code(bytes[4]), bytes[5], bounded_code(bytes[6]), bytes[7]};
 }
 
 Plus3Format format_of(Container const& disk)
@@ -248,6 +256,23 @@ long sides_of(Plus3Format const& format)
     return format.side_order == 0 ? 1 : 2;
 }
 
+long long sector_size(Plus3Format const& format)
+{
+    return size_of_code(format.sector_code);
+}
+
+long long block_size(Plus3Format const& format)
+{
+    return size_of_code(format.block_code);
+}
+
+// How many logical sectors the tracks after the reserved ones hold: fewer
+// than 2^17, so that a sector's number divides in a long.
+long long data_sectors(Plus3Format const& format)
+{
+    return (format.tracks * sides_of(format) - format.reserved_tracks) * format.sectors;
+}
+
 // The data area's bytes from `position` (0 being the first of block 0) to
 // the end of their sector; empty where that sector cannot be read: its
 // track is not there, or it is not a whole sector of the format's size.
@@ -255,11 +280,11 @@ HeldBytes data_at(Plus3Disk const& disk, long long position)
 {
     Plus3Format const& format = disk.format;
     HeldBytes const none{nullptr, nullptr};
-    long long const sector = position / format.sector_size;
-    long long const track = format.reserved_tracks + sector / format.sectors;
-    if (track >= format.tracks * sides_of(format))
+    long long const sector = position >> (format.sector_code + smallest_sector_code);
+    if (sector >= data_sectors(format))
         return none;
-    long const logical = static_cast<long>(track);
+    long const number = static_cast<long>(sector);
+    long const logical = format.reserved_tracks + number / format.sectors;
     long cylinder = logical;
     long side = 0;
     if (format.side_order == 1) {
@@ -270,18 +295,19 @@ HeldBytes data_at(Plus3Disk const& disk, long long position)
         side = 1;
     }
     HeldBytes const block = track_block(disk.container, cylinder, side);
-    unsigned char const* const entry = sector_entry(block, static_cast<long>(sector % format.sectors));
-    if (entry == nullptr || size_of_code(entry[size_code_offset]) != format.sector_size)
+    unsigned char const* const entry = sector_entry(block, number % format.sectors);
+    long long const size = sector_size(format);
+    if (entry == nullptr || size_of_code(entry[size_code_offset]) != size)
         return none;
     HeldBytes const data = stored_data(disk.container, block, entry);
-    if (held_size(data) < format.sector_size)
+    if (held_size(data) < size)
         return none;
-    return {data.next + position % format.sector_size, data.next + format.sector_size};
+    return {data.next + (position & (size - 1)), data.next + size};
 }
 
 long long directory_size(Plus3Format const& format)
 {
-    return format.directory_blocks * format.block_size;
+    return format.directory_blocks * block_size(format);
 }
 
 // Where each sector of the directory starts in the image, found once as
@@ -295,11 +321,12 @@ bool find_directory(Plus3Disk const& disk)
 {
     if (!disk.format.known || directory_size(disk.format) > held_size(disk.container.image))
         return false;
-    for (long long position = 0; position < directory_size(disk.format); position += disk.format.sector_size) {
-        HeldBytes const sector = data_at(disk, position);
-        if (held_size(sector) == 0)
+    for (long long sector = 0; sector < directory_size(disk.format) >> (disk.format.sector_code + smallest_sector_code);
+         ++sector) {
+        HeldBytes const data = data_at(disk, sector * sector_size(disk.format));
+        if (held_size(data) == 0)
             return false;
-        directory_sectors[static_cast<std::size_t>(position / disk.format.sector_size)] = sector.next;
+        directory_sectors[static_cast<std::size_t>(sector)] = data.next;
     }
     return true;
 }
@@ -307,14 +334,14 @@ bool find_directory(Plus3Disk const& disk)
 unsigned char const* entry_at(Plus3Disk const& disk, long index)
 {
     long long const position = index * entry_size;
-    return directory_sectors[static_cast<std::size_t>(position / disk.format.sector_size)] +
-           position % disk.format.sector_size;
+    long long const sector = position >> (disk.format.sector_code + smallest_sector_code);
+    return directory_sectors[static_cast<std::size_t>(sector)] + (position & (sector_size(disk.format) - 1));
 }
 
 bool two_byte_blocks(Plus3Format const& format)
 {
-    long long const data_tracks = format.tracks * sides_of(format) - format.reserved_tracks;
-    return data_tracks * format.sectors * format.sector_size / format.block_size > most_one_byte_blocks;
+    long long const sectors = data_sectors(format);
+    return sectors > 0 && (sectors << format.sector_code) >> format.block_code > most_one_byte_blocks;
 }
 
 long blocks_per_entry(Plus3Format const& format)
@@ -331,7 +358,8 @@ long block_number(Plus3Format const& format, unsigned char const* entry, long sl
 // The number of 16 KiB extents that one entry holds, less 1.
 long extent_mask(Plus3Format const& format)
 {
-    return static_cast<long>(std::max<long long>(blocks_per_entry(format) * format.block_size / extent_bytes - 1, 0));
+    long long const extents = blocks_per_entry(format) * block_size(format) >> extent_code;
+    return static_cast<long>(std::max(extents - 1, 0LL));
 }
 
 long extent_number(unsigned char const* entry)
@@ -407,7 +435,7 @@ long long copy_data(Plus3Disk const& disk, long long position, long long count, 
 long long entry_holds(Plus3Format const& format, unsigned char const* entry, bool last)
 {
     if (!last)
-        return blocks_per_entry(format) * format.block_size;
+        return blocks_per_entry(format) * block_size(format);
     long const records =
         (entry[extent_offset] & extent_mask(format)) * records_per_extent + entry[record_count_offset];
     return records * record_size;
@@ -420,10 +448,10 @@ long long copy_entry(Plus3Disk const& disk, unsigned char const* entry, long lon
     Plus3Format const& format = disk.format;
     long long taken = 0;
     for (long slot = 0; slot < blocks_per_entry(format) && taken < count; ++slot) {
-        long long const wanted = std::min(format.block_size, count - taken);
+        long long const wanted = std::min(block_size(format), count - taken);
         long const block = block_number(format, entry, slot);
         // Block 0 is the directory's: an entry gives it for no block.
-        long long const copied = block == 0 ? 0 : copy_data(disk, block * format.block_size, wanted, to + taken);
+        long long const copied = block == 0 ? 0 : copy_data(disk, block * block_size(format), wanted, to + taken);
         taken += copied;
         if (copied < wanted)
             break;
@@ -527,10 +555,11 @@ bool looks_like_dsk(HeldBytes first)
 }
 
 // How many of the directory's entries the walk reads: up to the last that
-// is not free, as every file's entries are.
+// is not free, as every file's entries are. (The directory that was found
+// is no larger than the image.)
 long entries_in_use(Plus3Disk const& disk)
 {
-    long entries = static_cast<long>(directory_size(disk.format) / entry_size);
+    long entries = static_cast<long>(directory_size(disk.format)) / entry_size;
     while (entries > 0 && entry_at(disk, entries - 1)[0] == free_entry)
         --entries;
     return entries;
