@@ -17,11 +17,11 @@ inline long hobeta_checksum(std::string_view header)
 }
 
 // A Hobeta file of `file`: its catalogue entry's name, type, A and B, then
-// 0 and its sector count, the checksum of those bytes (one more where it
-// is not to hold), then its sectors.
-inline std::string hobeta_file(DiskFile const& file, bool checksum_holds = true)
+// 0 and its sector count, the checksum of those bytes (`checksum_off`
+// from it where it is not to hold), then its sectors.
+inline std::string hobeta_file(DiskFile const& file, long checksum_off = 0)
 {
     std::string const header = entry_fields(file).substr(0, 13) + '\0' + static_cast<char>(sector_count(file));
-    long const checksum = (hobeta_checksum(header) + (checksum_holds ? 0 : 1)) % 65536;
+    long const checksum = (hobeta_checksum(header) + 65536 + checksum_off) % 65536;
     return header + little_endian(checksum, 2) + sectors_of(file);
 }
