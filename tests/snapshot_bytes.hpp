@@ -118,12 +118,13 @@ inline std::string z80_first_header(long pc, int flags)
 }
 
 // A version 1 Z80: its memory compressed, with the end mark, or stored as
-// it is.
+// it is. Byte 12's other flags (the R register's bit 7, the border's
+// colour, SamRom) are set, as they often are: bit 5 alone says compressed.
 inline std::string z80_v1(std::string const& memory, bool compress)
 {
     if (compress)
         return z80_first_header(0x1234, 0x20) + compressed(memory) + bytes({0x00, 0xED, 0xED, 0x00});
-    return z80_first_header(0x1234, 0x00) + memory;
+    return z80_first_header(0x1234, 0x1F) + memory;
 }
 
 // A memory block of a Z80 of version 2 or 3: compressed, or stored as it
