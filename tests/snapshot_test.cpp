@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         SnapshotCase{"compressed, without the end mark", v1_compressed.substr(0, v1_compressed.size() - 4), &at_start,
                      whole_start, 0, ""},
         SnapshotCase{"stored as it is", z80_v1(start_memory, false), &at_start, whole_start, 0, ""},
+        SnapshotCase{"stored as it is, ED ED in its memory standing for itself",
+                     z80_v1(with_word(with_word(start_memory, 0xF000, 0xEDED), 0xF002, 0x4105), false), &at_start,
+                     whole_start, 0, ""},
         SnapshotCase{"stored as it is, its flags byte 0xFF read as 1",
                      z80_first_header(0x1234, 0xFF) + start_memory, &at_start, whole_start, 0, ""}),
     CaseName());
