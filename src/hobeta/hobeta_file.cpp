@@ -26,7 +26,7 @@ long checksum_of(unsigned char const* header)
 
 bool checksum_holds(unsigned char const* header)
 {
-    return checksum_of(header) == (header[checksum_offset] | header[checksum_offset + 1] << 8);
+    return checksum_of(header) == two_byte_value(header + checksum_offset);
 }
 
 bool looks_like_hobeta(HeldBytes first)

@@ -45,14 +45,10 @@ std::array<unsigned char const*, most_sectors> first_records;
 std::array<unsigned char const*, most_sectors> file_records;
 std::array<unsigned char, most_sectors * most_record_bytes> file_bytes;
 
-long field_at(unsigned char const* field)
-{
-    return field[0] | field[1] << 8;
-}
 
 long record_length(unsigned char const* sector)
 {
-    return field_at(sector + record_length_offset);
+    return two_byte_value(sector + record_length_offset);
 }
 
 // Whether a sector holds a record: it is not free, and its length is one
@@ -187,7 +183,7 @@ bool take_program(ImageWalk& walk, unsigned char const* first, StoredProgram& pr
     if (held < file_header_size)
         return false;
     unsigned char const* const body = file_bytes.data() + file_header_size;
-    long const data_length = field_at(file_bytes.data() + data_length_offset);
+    long const data_length = two_byte_value(file_bytes.data() + data_length_offset);
     long const body_held = std::min(data_length, held - file_header_size);
     walk.program_cut = !whole || body_held < data_length;
     HeldBytes name_bytes{first + record_name_offset, first + record_name_offset + name_size};
@@ -195,8 +191,8 @@ bool take_program(ImageWalk& walk, unsigned char const* first, StoredProgram& pr
                true,
                stored_name(name_text(read_tape_name(&name_bytes))),
                data_length,
-               field_at(file_bytes.data() + autostart_offset),
-               field_at(file_bytes.data() + program_length_offset),
+               two_byte_value(file_bytes.data() + autostart_offset),
+               two_byte_value(file_bytes.data() + program_length_offset),
                body,
                body + body_held};
     return true;

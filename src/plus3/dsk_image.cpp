@@ -82,10 +82,6 @@ constexpr long longest_data = 0xFFFF;
 // stack, as the browser build's stack is 64 KiB.
 std::array<unsigned char, header_size + longest_data> file_bytes;
 
-long field_at(unsigned char const* field)
-{
-    return field[0] | field[1] << 8;
-}
 
 long held_size(HeldBytes bytes)
 {
@@ -158,7 +154,7 @@ HeldBytes track_block(Container const& disk, long cylinder, long side)
             offset += disk.image.next[track_sizes_offset + i] * track_size_unit;
         size = disk.image.next[track_sizes_offset + index] * track_size_unit;
     } else {
-        size = field_at(disk.image.next + track_size_offset);
+        size = two_byte_value(disk.image.next + track_size_offset);
         offset += index * size;
     }
     long const held = held_size(disk.image);
@@ -196,7 +192,7 @@ unsigned char const* sector_entry(HeldBytes track, long rank)
 
 long long stored_length(Container const& disk, unsigned char const* entry)
 {
-    return disk.extended ? field_at(entry + stored_length_offset) : size_of_code(entry[size_code_offset]);
+    return disk.extended ? two_byte_value(entry + stored_length_offset) : size_of_code(entry[size_code_offset]);
 }
 
 // The data of the sector of `entry` in its track's block; empty where the
@@ -352,7 +348,7 @@ long blocks_per_entry(Plus3Format const& format)
 long block_number(Plus3Format const& format, unsigned char const* entry, long slot)
 {
     unsigned char const* const numbers = entry + block_numbers_offset;
-    return two_byte_blocks(format) ? field_at(numbers + 2 * slot) : numbers[slot];
+    return two_byte_blocks(format) ? two_byte_value(numbers + 2 * slot) : numbers[slot];
 }
 
 // The number of 16 KiB extents that one entry holds, less 1.
@@ -520,7 +516,7 @@ bool take_basic_file(ImageWalk& walk, Plus3Disk const& disk, long first, StoredP
     long const entries = walk.offset + walk.left;
     if (gather_file(disk, entries, first, header_size) < header_size || !is_program_header(file_bytes.data()))
         return false;
-    long const length = field_at(file_bytes.data() + length_offset);
+    long const length = two_byte_value(file_bytes.data() + length_offset);
     long const held = gather_file(disk, entries, first, header_size + length) - header_size;
     walk.program_cut = held < length;
     unsigned char const* const body = file_bytes.data() + header_size;
@@ -528,8 +524,8 @@ bool take_basic_file(ImageWalk& walk, Plus3Disk const& disk, long first, StoredP
                true,
                file_name(entry_at(disk, first)),
                length,
-               field_at(file_bytes.data() + autostart_offset),
-               field_at(file_bytes.data() + program_length_offset),
+               two_byte_value(file_bytes.data() + autostart_offset),
+               two_byte_value(file_bytes.data() + program_length_offset),
                body,
                body + held};
     return true;

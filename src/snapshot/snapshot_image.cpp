@@ -84,10 +84,6 @@ long size_of(HeldBytes bytes)
     return bytes.end - bytes.next;
 }
 
-long word_at(unsigned char const* field)
-{
-    return field[0] | field[1] << 8;
-}
 
 // Expands the compressed bytes `from` into `to`, writing at most `room`
 // of them; returns how many they stand for, which may be more. An ED ED
@@ -131,9 +127,9 @@ bool version_1_compressed(HeldBytes image)
 
 bool looks_like_z80_v23(HeldBytes first)
 {
-    if (size_of(first) < second_part_offset || word_at(first.next + pc_offset) != 0)
+    if (size_of(first) < second_part_offset || two_byte_value(first.next + pc_offset) != 0)
         return false;
-    long const second_part = word_at(first.next + second_part_length_offset);
+    long const second_part = two_byte_value(first.next + second_part_length_offset);
     return second_part == version_2_second_part ||
            std::find(version_3_second_parts.begin(), version_3_second_parts.end(), second_part) !=
                version_3_second_parts.end();
@@ -149,7 +145,7 @@ bool looks_like_sna(HeldBytes first)
 bool looks_like_z80_v1(HeldBytes first)
 {
     long const size = size_of(first);
-    if (size < z80_header_size || size > largest_held_image || word_at(first.next + pc_offset) == 0)
+    if (size < z80_header_size || size > largest_held_image || two_byte_value(first.next + pc_offset) == 0)
         return false;
     if (version_1_compressed(first))
         return expand(version_1_memory(first), expanded.data(), 0) == memory_size;
@@ -173,7 +169,7 @@ Memory z80_v1_memory(HeldBytes image)
 // mode.
 Machine z80_machine(HeldBytes image)
 {
-    bool const version_2 = word_at(image.next + second_part_length_offset) == version_2_second_part;
+    bool const version_2 = two_byte_value(image.next + second_part_length_offset) == version_2_second_part;
     auto const& machines = version_2 ? version_2_machines : version_3_machines;
     std::size_t const mode = image.next[machine_offset];
     return mode < machines.size() ? machines[mode] : Machine::other;
@@ -211,12 +207,12 @@ long take_page(HeldBytes bytes, bool stored, long slot)
 Memory z80_v23_memory(HeldBytes image)
 {
     Memory memory{expanded.data(), {}};
-    long const blocks_offset = second_part_offset + word_at(image.next + second_part_length_offset);
+    long const blocks_offset = second_part_offset + two_byte_value(image.next + second_part_length_offset);
     if (size_of(image) < blocks_offset)
         return memory;
     std::array<int, slot_count> const pages = z80_pages(image);
     for (unsigned char const* block = image.next + blocks_offset; image.end - block >= block_header_size;) {
-        long const length = word_at(block);
+        long const length = two_byte_value(block);
         if (length == end_of_blocks)
             break;
         bool const stored = length == stored_block;
@@ -248,7 +244,7 @@ long held_run_end(Memory const& memory, long address)
 
 long system_variable(Memory const& memory, long address)
 {
-    return word_at(memory.bytes + (address - memory_start));
+    return two_byte_value(memory.bytes + (address - memory_start));
 }
 
 // The program from PROG to E_LINE, as far as the memory holds it; false

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "convert/program_listing.hpp"
+#include "filter/byte_input.hpp"
 #include "stored/spectrum_number.hpp"
 
 namespace saved_variables {
@@ -46,11 +47,6 @@ constexpr int for_loop_length = 3 * number_length + 3;
 constexpr Kind kind_of(int first_byte)
 {
     return static_cast<Kind>(first_byte >> 5);
-}
-
-inline long two_byte_value(unsigned char const* at)
-{
-    return at[0] | at[1] << 8;
 }
 
 // The length of the variable that starts at `next`, where it reads whole

@@ -82,7 +82,7 @@ inline int line_number_at(unsigned char const* line)
 
 inline long line_length_at(unsigned char const* line)
 {
-    return line[2] | line[3] << 8;
+    return two_byte_value(line + 2);
 }
 
 template <class Output>

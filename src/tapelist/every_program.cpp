@@ -102,8 +102,7 @@ void leave_out_held_program(TapeSearch& search)
 // from its flag.
 long held_header_field(int offset)
 {
-    unsigned char const* const field = held_header + length_size + offset;
-    return field[0] | field[1] << 8;
+    return two_byte_value(held_header + length_size + offset);
 }
 
 // The program of the held header and the data block read last: the body

@@ -47,7 +47,7 @@ bool holds_tap_program(HeldBytes tape)
     bool header_before = false;
     for (unsigned char const* block = tape.next; tape.end - block >= length_size;) {
         unsigned char const* const data = block + length_size;
-        long long const length = block[0] | block[1] << 8;
+        long long const length = two_byte_value(block);
         long long const got = std::min<long long>(length, tape.end - data);
         if (header_before && is_data_block(got, data))
             return true;

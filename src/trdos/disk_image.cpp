@@ -42,10 +42,6 @@ constexpr int basic_type = 'B';
 constexpr std::string_view autostart_mark = "\x80\xAA";
 constexpr long autostart_field_size = 4; // the mark and the line
 
-long field_at(unsigned char const* field)
-{
-    return field[0] | field[1] << 8;
-}
 
 // The program of the BASIC file whose entry is `entry` and whose sectors
 // the image holds from `bytes` to `bytes_end`: its first A bytes, as far
@@ -56,19 +52,19 @@ StoredProgram basic_program(unsigned char const* entry, unsigned char const* byt
     std::array<unsigned char, 10> name_field{};
     std::fill(std::copy(entry, entry + type_offset, name_field.begin()), name_field.end(), ' ');
     HeldBytes name_bytes{name_field.data(), name_field.data() + name_field.size()};
-    long const data_length = field_at(entry + field_a_offset);
+    long const data_length = two_byte_value(entry + field_a_offset);
     long autostart = no_autostart;
     if (bytes_end - bytes >= data_length + autostart_field_size) {
         unsigned char const* const mark = bytes + data_length;
         if (starts_with({mark, bytes_end}, autostart_mark))
-            autostart = field_at(mark + autostart_mark.size());
+            autostart = two_byte_value(mark + autostart_mark.size());
     }
     return {"a disk file named",
             true,
             stored_name(name_text(read_tape_name(&name_bytes))),
             data_length,
             autostart,
-            field_at(entry + field_b_offset),
+            two_byte_value(entry + field_b_offset),
             bytes,
             bytes + std::min<long>(data_length, bytes_end - bytes)};
 }
