@@ -36,6 +36,19 @@ struct HeldBytes {
     unsigned char const* end;
 };
 
+// How many bytes are held.
+inline long held_size(HeldBytes held)
+{
+    return held.end - held.next;
+}
+
+// A two-byte field of held bytes, low byte first, as the Spectrum stores
+// its numbers and the images their lengths.
+inline long two_byte_value(unsigned char const* field)
+{
+    return field[0] | field[1] << 8;
+}
+
 inline int read_byte(HeldBytes* in)
 {
     return in->next == in->end ? EOF : *in->next++;
@@ -44,16 +57,9 @@ inline int read_byte(HeldBytes* in)
 // Whether the held bytes begin with `bytes`. (Compared one by one: a
 // comparison of the whole would call memcmp, one more symbol for every run
 // to bind at start-up.)
-// A two-byte field of held bytes, low byte first, as the Spectrum stores
-// its numbers and the images their lengths.
-inline long two_byte_value(unsigned char const* field)
-{
-    return field[0] | field[1] << 8;
-}
-
 inline bool starts_with(HeldBytes held, std::string_view bytes)
 {
-    if (held.end - held.next < static_cast<long>(bytes.size()))
+    if (held_size(held) < static_cast<long>(bytes.size()))
         return false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (held.next[i] != static_cast<unsigned char>(bytes[i]))

@@ -27,14 +27,14 @@ HeldBytes no_bytes_read()
 
 HeldBytes read_first_bytes(std::FILE* in, HeldBytes read, long count)
 {
-    return {image.data(), read_up_to(in, image.data() + (read.end - read.next), count)};
+    return {image.data(), read_up_to(in, image.data() + held_size(read), count)};
 }
 
 ImageWalk start_image_walk(ImageKind const& kind, std::FILE* in, HeldBytes first)
 {
     HeldBytes const held = read_first_bytes(in, first, whole_image);
     ImageWalk walk;
-    bool const longer = held.end - held.next > largest_held_image;
+    bool const longer = held_size(held) > largest_held_image;
     walk.image = {held.next, longer ? held.next + largest_held_image : held.end};
     walk.read_failed = stream_ferror(in);
     if (longer) {

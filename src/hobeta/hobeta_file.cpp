@@ -31,7 +31,7 @@ bool checksum_holds(unsigned char const* header)
 
 bool looks_like_hobeta(HeldBytes first)
 {
-    long const size = first.end - first.next;
+    long const size = held_size(first);
     if (size < header_size || first.next[zero_offset] != 0 || first.next[sector_count_offset] == 0)
         return false;
     long const whole = header_size + first.next[sector_count_offset] * sector_size;

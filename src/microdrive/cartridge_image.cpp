@@ -72,12 +72,12 @@ bool is_record_of(unsigned char const* sector, unsigned char const* first, long 
 
 long sector_count(HeldBytes image)
 {
-    return (image.end - image.next) / sector_size;
+    return held_size(image) / sector_size;
 }
 
 bool looks_like_mdr(HeldBytes first)
 {
-    long const size = first.end - first.next;
+    long const size = held_size(first);
     long const count = size / sector_size;
     if (count < 1 || count > most_sectors || size - count * sector_size > write_protect_size)
         return false;

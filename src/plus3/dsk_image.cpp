@@ -83,11 +83,6 @@ constexpr long longest_data = 0xFFFF;
 std::array<unsigned char, header_size + longest_data> file_bytes;
 
 
-long held_size(HeldBytes bytes)
-{
-    return bytes.end - bytes.next;
-}
-
 // The container's own fields.
 struct Container {
     HeldBytes image;

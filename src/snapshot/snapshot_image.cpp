@@ -79,11 +79,6 @@ constexpr std::array<long, slot_count> all_held = {page_size, page_size, page_si
 // the browser build's stack is 64 KiB.
 std::array<unsigned char, memory_size> expanded;
 
-long size_of(HeldBytes bytes)
-{
-    return bytes.end - bytes.next;
-}
-
 
 // Expands the compressed bytes `from` into `to`, writing at most `room`
 // of them; returns how many they stand for, which may be more. An ED ED
@@ -114,7 +109,7 @@ HeldBytes version_1_memory(HeldBytes image)
 {
     HeldBytes memory{image.next + z80_header_size, image.end};
     long const mark_size = static_cast<long>(version_1_end_mark.size());
-    if (size_of(memory) >= mark_size && starts_with({memory.end - mark_size, memory.end}, version_1_end_mark))
+    if (held_size(memory) >= mark_size && starts_with({memory.end - mark_size, memory.end}, version_1_end_mark))
         memory.end -= mark_size;
     return memory;
 }
@@ -127,7 +122,7 @@ bool version_1_compressed(HeldBytes image)
 
 bool looks_like_z80_v23(HeldBytes first)
 {
-    if (size_of(first) < second_part_offset || two_byte_value(first.next + pc_offset) != 0)
+    if (held_size(first) < second_part_offset || two_byte_value(first.next + pc_offset) != 0)
         return false;
     long const second_part = two_byte_value(first.next + second_part_length_offset);
     return second_part == version_2_second_part ||
@@ -137,14 +132,14 @@ bool looks_like_z80_v23(HeldBytes first)
 
 bool looks_like_sna(HeldBytes first)
 {
-    return std::find(sna_sizes.begin(), sna_sizes.end(), size_of(first)) != sna_sizes.end();
+    return std::find(sna_sizes.begin(), sna_sizes.end(), held_size(first)) != sna_sizes.end();
 }
 
 // The memory must be 48K exactly, so all of the file is seen; one longer
 // than the most that is held is not known to be one.
 bool looks_like_z80_v1(HeldBytes first)
 {
-    long const size = size_of(first);
+    long const size = held_size(first);
     if (size < z80_header_size || size > largest_held_image || two_byte_value(first.next + pc_offset) == 0)
         return false;
     if (version_1_compressed(first))
@@ -208,7 +203,7 @@ Memory z80_v23_memory(HeldBytes image)
 {
     Memory memory{expanded.data(), {}};
     long const blocks_offset = second_part_offset + two_byte_value(image.next + second_part_length_offset);
-    if (size_of(image) < blocks_offset)
+    if (held_size(image) < blocks_offset)
         return memory;
     std::array<int, slot_count> const pages = z80_pages(image);
     for (unsigned char const* block = image.next + blocks_offset; image.end - block >= block_header_size;) {
@@ -287,7 +282,7 @@ void start_walk(ImageWalk& walk)
 // paged as a Spectrum's.
 void start_z80_v23_walk(ImageWalk& walk)
 {
-    if (size_of(walk.image) > machine_offset && z80_machine(walk.image) == Machine::other) {
+    if (held_size(walk.image) > machine_offset && z80_machine(walk.image) == Machine::other) {
         walk.cut = true;
         if (!walk.read_failed)
             stream_puts("Not a Spectrum snapshot: this machine's memory is not read\n", stderr);

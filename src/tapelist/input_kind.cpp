@@ -61,7 +61,7 @@ bool holds_tap_program(HeldBytes tape)
 // after it only tells that the input goes on.
 HeldBytes image_part(HeldBytes first)
 {
-    return {first.next, first.next + std::min<long>(first.end - first.next, largest_held_image)};
+    return {first.next, first.next + std::min(held_size(first), largest_held_image)};
 }
 
 } // namespace

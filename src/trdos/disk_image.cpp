@@ -97,7 +97,7 @@ bool looks_like_scl(HeldBytes first)
 // at all.
 void start_scl_walk(ImageWalk& walk)
 {
-    long const size = walk.image.end - walk.image.next;
+    long const size = held_size(walk.image);
     long const count = size > scl_count_offset ? walk.image.next[scl_count_offset] : 0;
     walk.offset = scl_entries_offset + count * scl_entry_size;
     if (walk.offset > size) {
@@ -126,7 +126,7 @@ bool next_scl_program(ImageWalk& walk, StoredProgram& program)
 
 bool looks_like_trd(HeldBytes first)
 {
-    return first.end - first.next >= trd_shortest_image && first.next[trd_id_offset] == trd_id;
+    return held_size(first) >= trd_shortest_image && first.next[trd_id_offset] == trd_id;
 }
 
 void start_trd_walk(ImageWalk& walk)
@@ -171,7 +171,7 @@ bool take_trdos_basic_file(ImageWalk& walk, unsigned char const* entry, long sec
     if (entry[type_offset] != basic_type)
         return false;
     long const file_size = sectors * sector_size;
-    long const size = walk.image.end - walk.image.next;
+    long const size = held_size(walk.image);
     unsigned char const* const bytes = walk.image.next + std::min(offset, size);
     long const held = std::clamp(size - offset, 0L, file_size);
     program = basic_program(entry, bytes, bytes + held);
